@@ -1,0 +1,41 @@
+// rechnen runs for minutes on the largest counts; it must not touch the heap.
+#include "rechenzustand.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allokationen{0};
+}
+
+void* operator new(std::size_t groesse)
+{
+    ++allokationen;
+    if (void* p = std::malloc(groesse == 0 ? 1 : groesse)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+TEST(Speicher, RechnenAlloziertNichts)
+{
+    plenvokat::nachrichtenverarbeitung = nullptr;
+    plenvokat::rechenzustand.k1 = 20'000;
+    plenvokat::rechenzustand.k2 = 30'000;
+    const long vorher = allokationen.load();
+    plenvokat::rechnen();
+    EXPECT_EQ(allokationen.load(), vorher);
+}

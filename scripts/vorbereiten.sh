@@ -37,6 +37,6 @@ testpakete=(
 gebaut_in() {
   local ordner="$1"
   shift
-  cmake -S "$wurzel" -B "$ordner" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$wurzel" -B "$ordner" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLENVOKAT_UI=ON "$@"
   cmake --build "$ordner" -j "$(nproc)"
 }

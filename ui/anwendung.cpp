@@ -1,0 +1,103 @@
+#include "anwendung.h"
+
+#include "zahlentext.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace plenvokat {
+
+namespace {
+bool beendenangefordert = false;
+int tiefe = 0;
+}  // namespace
+
+Rechenebene::Rechenebene()
+{
+    ++tiefe;
+}
+
+Rechenebene::~Rechenebene()
+{
+    --tiefe;
+}
+
+int rechentiefe()
+{
+    return tiefe;
+}
+
+void trennerlesen()
+{
+    const QLocale gebietsschema = QLocale::system();
+    const QString dezimal = gebietsschema.decimalPoint();
+    const QString tausender = gebietsschema.groupSeparator();
+    trennersetzen(trennerauseinstellung(std::u16string_view(reinterpret_cast<const char16_t*>(dezimal.utf16()),
+                                                            static_cast<std::size_t>(dezimal.size())),
+                                        dezimalvorgabe),
+                  trennerauseinstellung(std::u16string_view(reinterpret_cast<const char16_t*>(tausender.utf16()),
+                                                            static_cast<std::size_t>(tausender.size())),
+                                        tausendervorgabe));
+}
+
+void nachrichtenverarbeiten()
+{
+    if (tiefe < hoechsttiefe) {
+        QCoreApplication::processEvents();
+    }
+}
+
+void beenden()
+{
+    beendenangefordert = true;
+    QCoreApplication::exit(0);
+}
+
+bool beendet()
+{
+    return beendenangefordert;
+}
+
+void prozessende()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+QString anwendungstitel()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void fehlerbericht(QWidget* besitzer, const std::exception& fehler)
+{
+    if (beendenangefordert) {
+        return;
+    }
+    QString meldung = QString::fromUtf8(fehler.what());
+    if (!meldung.endsWith(u'.')) {
+        meldung += u'.';
+    }
+    const QString text = QStringLiteral("%1%2Press OK to ignore and risk data corruption.%3Press Abort to kill the program.")
+                             .arg(meldung, QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
+    QMessageBox box(QMessageBox::Critical, anwendungstitel(), text, QMessageBox::NoButton, besitzer);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    QPushButton* abbruch = box.addButton(QStringLiteral("Abort"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);  // Escape and the close box count as OK
+    box.exec();
+    if (box.clickedButton() == abbruch) {
+        prozessende();
+    }
+}
+
+}  // namespace plenvokat

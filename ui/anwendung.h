@@ -1,0 +1,49 @@
+// What the window needs of the application beyond Qt: the separators from the
+// locale, event processing for the engine, termination, the central error report.
+#pragma once
+
+#include <exception>
+
+#include <QString>
+
+class QWidget;
+
+namespace plenvokat {
+
+// Decimal and thousands separator from the user's locale, into the engine.
+void trennerlesen();
+
+// Bound to the engine's nachrichtenverarbeitung: handles the pending events,
+// except in a calculation nested hoechsttiefe deep, which runs without yielding
+// so that the stack stays bounded; events wait in the queue until it returns.
+void nachrichtenverarbeiten();
+
+inline constexpr int hoechsttiefe = 64;
+int rechentiefe();
+
+// One level of calculation while it exists.
+class Rechenebene {
+public:
+    Rechenebene();
+    ~Rechenebene();
+    Rechenebene(const Rechenebene&) = delete;
+    Rechenebene& operator=(const Rechenebene&) = delete;
+};
+
+// A close request: marks the application for termination. The main loop ends
+// once control is back in it; a running calculation finishes first.
+void beenden();
+bool beendet();
+
+// Ends the process at once with exit code 0 (Escape, "Abort").
+[[noreturn]] void prozessende();
+
+// The executable's file name without extension.
+QString anwendungstitel();
+
+// The central error report for an error that left an event handler: a modal box
+// owned by besitzer, OK goes on, "Abort" ends the process. After a close request
+// nothing is shown.
+void fehlerbericht(QWidget* besitzer, const std::exception& fehler);
+
+}  // namespace plenvokat

@@ -1,0 +1,218 @@
+#include "tform1.h"
+
+#include "anwendung.h"
+#include "ausgabestring.h"
+#include "rechenzustand.h"
+#include "zahlentext.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <new>
+
+namespace plenvokat {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Layout lengths scale to the nearest pixel, halves to even.
+int skaliert(int laenge, double faktor)
+{
+    return static_cast<int>(std::nearbyint(laenge * faktor));
+}
+
+constexpr char escape = 27;
+constexpr qsizetype laengstereingabe = 9;  // bytes; a longer field text is discarded
+
+void kuerzen(QLineEdit* feld)
+{
+    if (feld->text().toUtf8().size() > laengstereingabe) {
+        feld->setText(QString());
+    }
+}
+
+// An empty field falls back on the remembered value; the field then shows
+// the value that will be used.
+void uebernehmen(QLineEdit* feld, std::int32_t& eingabe)
+{
+    const QByteArray text = feld->text().toUtf8();
+    if (!text.isEmpty()) {
+        eingabe = ganzzahlwert(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    }
+    eingabe = std::min(eingabe, hoechstanzahl);
+    const QString normiert = QString::fromStdString(ganzzahltext(eingabe));
+    if (feld->text() != normiert) {
+        feld->setText(normiert);
+    }
+}
+
+}  // namespace
+
+std::int32_t k1eingabe = 0;
+std::int32_t k2eingabe = 0;
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    pixelsperinch = property("DesignTimePPI").toInt();
+    move(property("Left").toInt(), property("Top").toInt());
+    emit OnCreate(this);
+    dpianpassen();
+    Editk1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/)
+{
+    KeyPreview = true;
+    installEventFilter(this);
+    for (QWidget* kind : findChildren<QWidget*>()) {
+        kind->installEventFilter(this);
+    }
+}
+
+void TForm1::bereichserweiterung()
+{
+    plenvokat::bereichserweiterung();
+}
+
+void TForm1::rechnen()
+{
+    plenvokat::rechnen();
+}
+
+QString TForm1::ausgabestring(double x)
+{
+    return QString::fromStdString(plenvokat::ausgabestring(x));
+}
+
+void TForm1::ButtonrechnenClick(QObject* /*Sender*/)
+{
+    // Errors end the click here and go to the one error report.
+    try {
+        rechnenbefehl();
+    } catch (const std::exception& fehler) {
+        fehlerbericht(this, fehler);
+    }
+}
+
+// Fields, counts, series, texts, labels: in this order, nothing held across rechnen.
+void TForm1::rechnenbefehl()
+{
+    kuerzen(Editk1);
+    kuerzen(Editk2);
+    uebernehmen(Editk1, k1eingabe);
+    uebernehmen(Editk2, k2eingabe);
+
+    rechenzustand.k1 = k1eingabe;
+    rechenzustand.k2 = k2eingabe;
+
+    Labelvorzeitig->setCaption(QString());
+    Buttonrechnen->setCaption(QStringLiteral("in Arbeit"));
+    Labelp->setCaption(QString());
+    LabelIrrtum->setCaption(QString());
+
+    {
+        const Rechenebene ebene;
+        plenvokat::rechnen();
+    }
+
+    Buttonrechnen->setCaption(QStringLiteral("rechnen"));
+    if (vorzeitig(rechenzustand.n)) {
+        Labelvorzeitig->setCaption(QStringLiteral("vorzeitiger Abbruch"));
+        return;
+    }
+    const std::string p = plenvokat::ausgabestring(rechenzustand.summe);
+    const std::string e = irrtumsstring(p);
+    Labelp->setCaption(QString::fromStdString(p));
+    LabelIrrtum->setCaption(QString::fromStdString(e));
+}
+
+void TForm1::FormKeyPress(QObject* /*Sender*/, char& Key)
+{
+    if (Key == escape) {
+        prozessende();
+    }
+}
+
+bool TForm1::eventFilter(QObject* empfaenger, QEvent* ereignis)
+{
+    if (KeyPreview && ereignis->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        const QString text = taste->text();
+        char Key = 0;
+        if (taste->key() == Qt::Key_Escape) {
+            Key = escape;
+        } else if (text.size() == 1 && text.at(0).unicode() <= 0xFF) {
+            Key = static_cast<char>(text.at(0).unicode());
+        }
+        if (Key != 0) {
+            emit OnKeyPress(empfaenger, Key);
+            if (Key == 0) {
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(empfaenger, ereignis);
+}
+
+void TForm1::showEvent(QShowEvent* ereignis)
+{
+    QWidget::showEvent(ereignis);
+    dpianpassen();
+}
+
+void TForm1::closeEvent(QCloseEvent* ereignis)
+{
+    // The window stays and keeps working until control is back in the main loop.
+    ereignis->ignore();
+    beenden();
+}
+
+void TForm1::changeEvent(QEvent* ereignis)
+{
+    if (ereignis->type() == QEvent::LocaleChange) {
+        trennerlesen();
+    }
+    QWidget::changeEvent(ereignis);
+}
+
+void TForm1::dpianpassen()
+{
+    const int dpi = logicalDpiX();
+    if (dpi == pixelsperinch || dpi <= 0) {
+        return;
+    }
+    const double faktor = static_cast<double>(dpi) / pixelsperinch;
+    for (QWidget* kind : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect alt = kind->geometry();
+        kind->move(skaliert(alt.x(), faktor), skaliert(alt.y(), faktor));
+        if (auto* label = qobject_cast<TLabel*>(kind)) {
+            label->anpassen();
+        } else {
+            kind->resize(skaliert(alt.width(), faktor), skaliert(alt.height(), faktor));
+        }
+    }
+    resize(skaliert(width(), faktor), skaliert(height(), faktor));
+    pixelsperinch = dpi;
+}
+
+void formularerzeugen()
+{
+    void* speicher = ::operator new(sizeof(TForm1));
+    Form1 = static_cast<TForm1*>(speicher);
+    try {
+        new (speicher) TForm1();
+    } catch (...) {
+        ::operator delete(speicher);
+        Form1 = nullptr;
+        throw;
+    }
+}
+
+}  // namespace plenvokat

@@ -1,0 +1,56 @@
+// The main window: two counts in, the probability and the error probability out.
+#pragma once
+
+#include "ui_tform1.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <QWidget>
+
+namespace plenvokat {
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    bool KeyPreview = false;
+
+public slots:
+    void FormCreate(QObject* Sender);
+    void bereichserweiterung();
+    void rechnen();
+    QString ausgabestring(double x);
+    void ButtonrechnenClick(QObject* Sender);
+    void FormKeyPress(QObject* Sender, char& Key);
+
+signals:
+    void OnCreate(QObject* Sender);
+    void OnKeyPress(QObject* Sender, char& Key);
+
+protected:
+    bool eventFilter(QObject* empfaenger, QEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
+    void closeEvent(QCloseEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
+
+private:
+    void dpianpassen();
+    void rechnenbefehl();
+
+    int pixelsperinch = 96;
+};
+
+// The last accepted counts of the two fields.
+extern std::int32_t k1eingabe;
+extern std::int32_t k2eingabe;
+
+// The one main window, written before its construction begins.
+extern TForm1* Form1;
+
+// Allocates the window, stores it in Form1, then constructs it.
+void formularerzeugen();
+
+}  // namespace plenvokat

@@ -30,7 +30,7 @@ laufpakete=(
 
 testpakete=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-xserver-utils x11-apps
+  xvfb xauth xdotool xclip x11-xserver-utils x11-apps
   locales
 )
 

@@ -5,6 +5,7 @@
 #include "rechenzustand.h"
 #include "zahlentext.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -142,7 +143,10 @@ void TForm1::FormKeyPress(QObject* /*Sender*/, char& Key)
 
 bool TForm1::eventFilter(QObject* empfaenger, QEvent* ereignis)
 {
-    if (KeyPreview && ereignis->type() == QEvent::KeyPress) {
+    // A key a control leaves unused travels on to its parents: offer it only once.
+    const QWidget* fokus = QApplication::focusWidget();
+    const bool ersteempfaenger = empfaenger == fokus || (fokus == nullptr && empfaenger == this);
+    if (KeyPreview && ereignis->type() == QEvent::KeyPress && ersteempfaenger) {
         const auto* taste = static_cast<QKeyEvent*>(ereignis);
         const QString text = taste->text();
         char Key = 0;

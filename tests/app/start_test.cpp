@@ -1,0 +1,44 @@
+// The main block on the offscreen platform, each case in a child process.
+#include "hauptblock.h"
+#include "tform1.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+using namespace plenvokat;
+
+class EResNotFound : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void ohneformular()
+{
+    throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used.");
+}
+
+void schliessenbald()
+{
+    formularerzeugen();
+    QTimer::singleShot(100, [] { Form1->close(); });
+}
+
+TEST(Start, FehlerImStartEndetMit217VorJedemFenster)
+{
+    EXPECT_EXIT(std::exit(hauptblock("plenvokat", ohneformular)), ::testing::ExitedWithCode(217),
+                "An unhandled exception occurred at \\$[0-9A-F]{16}:\n"
+                "EResNotFound: Form resource TForm1 not found\\. For resourceless forms CreateNew constructor must be used\\.\n$");
+}
+
+TEST(Start, SchliessenOhneRechnungEndetMitNull)
+{
+    EXPECT_EXIT(std::exit(hauptblock("plenvokat", schliessenbald)), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Escape and "Abort" end the real program; run under an X server (see tasten_test.sh).
+set -uo pipefail
+programm="$1"
+fehler=0
+pid=""
+
+starten() {
+  "$programm" >/dev/null 2>&1 &
+  pid=$!
+  fenster=$(timeout 10 xdotool search --sync --onlyvisible --name '^Unterschiedswahrscheinlichkeit' | head -n 1)
+  xdotool windowfocus --sync "$fenster"
+  sleep 0.3
+}
+
+# Waits up to five seconds for the program to end and checks its exit code.
+endet_mit_null() {
+  local fall="$1" code
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: $fall: still running"; kill -9 "$pid"; fehler=1; return
+  fi
+  wait "$pid"; code=$?
+  if [ "$code" -eq 0 ]; then echo "PASS: $fall"; else echo "FAIL: $fall: exit code $code"; fehler=1; fi
+}
+
+bericht_zeigen() {
+  printf '%s' "$1" | xclip -selection clipboard
+  xdotool key ctrl+a ctrl+v
+  xdotool mousemove --window "$fenster" 317 252 click 1
+  bericht=$(timeout 10 xdotool search --sync --onlyvisible --name '^plenvokat$' | head -n 1)
+  xdotool windowfocus --sync "$bericht"
+  sleep 0.3
+}
+
+starten; xdotool key Escape; endet_mit_null "Escape in Editk1"
+starten; xdotool key Tab Escape; endet_mit_null "Escape in Editk2"
+starten; xdotool key Tab Tab Escape; endet_mit_null "Escape on the button"
+starten; xdotool type 10000000; xdotool key Tab; xdotool type 10000000
+xdotool key Tab space Escape; endet_mit_null "Escape during a calculation"
+
+starten; bericht_zeigen "12a"; xdotool key Tab space; endet_mit_null "Abort in the error report"
+
+starten; bericht_zeigen "42 "; xdotool key Escape; sleep 0.5
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: Escape in the report ended the program"; fehler=1
+elif xdotool search --onlyvisible --name '^plenvokat$' >/dev/null; then
+  echo "FAIL: Escape left the report open"; fehler=1; kill -9 "$pid"
+else
+  xdotool windowfocus --sync "$fenster"; xdotool key Escape
+  endet_mit_null "Escape closes the report only, then ends the program"
+fi
+
+exit "$fehler"

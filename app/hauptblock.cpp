@@ -62,8 +62,11 @@ int hauptblock(const char* programm, Fenstererzeugung fenster)
 {
     // The window adjusts its layout to the DPI itself; Qt must not scale on top.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // No command line: Qt sees the program name alone.
+    // No command line: Qt sees the program name alone. QApplication keeps references
+    // to both, so they live as long as it does.
+    // cppcheck-suppress variableScope
     int argc = 1;
+    // cppcheck-suppress variableScope
     char* argv[] = {const_cast<char*>(programm), nullptr};
     std::unique_ptr<QApplication> anwendung;
     try {

@@ -124,7 +124,6 @@ void reihenphase(Rechenzustand& z)
         std::int32_t exponent = z.bereichsexponent;
         std::int32_t m = z.m;
         double glied = z.glied;
-        double gliedwert = z.gliedwert;
         double summe = z.summe;
         const std::int64_t grenze = zaehlsumme(z);
         bool fertig = false;
@@ -136,12 +135,14 @@ void reihenphase(Rechenzustand& z)
                 glied = faktorschritt(glied, zaehler, nenner);
                 erweitere(glied, exponent);
             }
-            gliedwert = skaliere(glied, exponent, m);
+            const double gliedwert = skaliere(glied, exponent, m);
             summe += gliedwert;
             if (n % schritteproaufruf == 0) {
+                z.gliedwert = gliedwert;
                 break;  // the stop test of this step comes after the yield
             }
             if (endet(gliedwert, grenze, n)) {
+                z.gliedwert = gliedwert;
                 fertig = true;
                 break;
             }
@@ -152,7 +153,6 @@ void reihenphase(Rechenzustand& z)
         z.bereichsexponent = exponent;
         z.m = m;
         z.glied = glied;
-        z.gliedwert = gliedwert;
         z.summe = summe;
         if (fertig) {
             return;

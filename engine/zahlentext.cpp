@@ -272,9 +272,9 @@ std::string zahlentext(double v, int stellen)
     text.reserve(32);
     if (e >= -5 && e < stellen) {
         if (e >= 0) {
-            text.append(m.substr(0, static_cast<std::size_t>(e + 1)));
+            text.append(m.substr(0, static_cast<std::size_t>(e) + 1));
             text += dezimal;
-            text.append(m.substr(static_cast<std::size_t>(e + 1)));
+            text.append(m.substr(static_cast<std::size_t>(e) + 1));
         } else {
             text += '0';
             text += dezimal;
@@ -332,10 +332,9 @@ double zahlenwert(std::string_view t)
     double wert = 0.0;
     const auto ergebnis = std::from_chars(zahl.data(), zahl.data() + zahl.size(), wert);
     if (ergebnis.ec == std::errc::result_out_of_range) {
-        if (groessenordnung > 0) {
-            ungueltig(t, "float");
-        }
-        wert = negativ ? -0.0 : 0.0;
+        // Beyond the range the nearest double is the largest one, or zero below it.
+        const double grenze = groessenordnung > 0 ? std::numeric_limits<double>::max() : 0.0;
+        wert = negativ ? -grenze : grenze;
     } else if (ergebnis.ec != std::errc() || ergebnis.ptr != zahl.data() + zahl.size()) {
         ungueltig(t, "float");
     }

@@ -55,8 +55,8 @@ std::string zahlentext(double v, int stellen);
 // The first decimal separator stands for the point; characters 0 to 32 at
 // either end are ignored. What remains, at most 255 characters, must read
 // [+|-]digits[.digits][(E|e)[+|-]digits], with at least one digit before the
-// exponent. A value beyond the largest double fails; one below the smallest
-// gives zero.
+// exponent. A value beyond the largest double gives the largest double, one
+// below half the smallest gives zero: the nearest double either way.
 // Error: Umwandlungsfehler, "\"<t as passed in>\" is an invalid float".
 // With ',' as decimal and '.' as thousands separator:
 //   zahlenwert("  99,95")    == 99.95

@@ -31,7 +31,8 @@ laufpakete=(
 testpakete=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-xserver-utils x11-apps
-  locales
+  locales dpkg-dev desktop-file-utils
+  clang libclang-rt-14-dev clang-tidy cppcheck
 )
 
 gebaut_in() {

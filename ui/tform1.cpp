@@ -134,6 +134,8 @@ void TForm1::rechnenbefehl()
     LabelIrrtum->setCaption(QString::fromStdString(e));
 }
 
+// Key is passed in and out, as key handlers may replace it; this one never does.
+// cppcheck-suppress constParameter
 void TForm1::FormKeyPress(QObject* /*Sender*/, char& Key)
 {
     if (Key == escape) {

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, ZahlenwertKomma, ::testing::Values(
     Wertfall{"5,", 5},
     Wertfall{",25", 0.25},
     Wertfall{"1E-400", 0.0},  // below the smallest double: zero
+    Wertfall{"1,8E308", std::numeric_limits<double>::max()},  // what zahlentext writes for the largest double
+    Wertfall{"-1E400", -std::numeric_limits<double>::max()},
     Wertfall{"0,1", 0.1}));
 
 struct Fehlerfall {
@@ -125,7 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, ZahlenwertFehler, ::testing::Values(
     Fehlerfall{"ZweiPunkte", '.', ',', "1.2.3"},
     Fehlerfall{"Unendlich", '.', ',', "inf"},
     Fehlerfall{"Hexadezimal", '.', ',', "0x10"},
-    Fehlerfall{"Ueberlauf", '.', ',', "1E400"},
     Fehlerfall{"ZuLang", '.', ',', std::string(256, '1')},
     Fehlerfall{"BlankImInneren", '.', ',', "1 2"}),
     [](const auto& info) { return std::string(info.param.name); });

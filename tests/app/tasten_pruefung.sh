@@ -41,6 +41,8 @@ starten; xdotool key Tab Escape; endet_mit_null "Escape in Editk2"
 starten; xdotool key Tab Tab Escape; endet_mit_null "Escape on the button"
 starten; xdotool type 10000000; xdotool key Tab; xdotool type 10000000
 xdotool key Tab space Escape; endet_mit_null "Escape during a calculation"
+starten; xdotool type 10000000; xdotool key Tab; xdotool type 10000000
+xdotool key Tab space space space Escape; endet_mit_null "Escape in nested calculations"
 
 starten; bericht_zeigen "12a"; xdotool key Tab space; endet_mit_null "Abort in the error report"
 

@@ -14,17 +14,6 @@ using namespace plenvokat;
 
 namespace {
 
-// Hooks on the engine's event processing, for the seams of the tests below.
-std::function<void()> beiverarbeitung;
-
-void pruefverarbeitung()
-{
-    if (beiverarbeitung) {
-        beiverarbeitung();
-    }
-    nachrichtenverarbeiten();
-}
-
 const QString berichtsende = QStringLiteral("\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Abort to kill the program.");
 
 }  // namespace
@@ -46,13 +35,8 @@ private:
 private slots:
     void init()
     {
-        k1eingabe = 0;
-        k2eingabe = 0;
-        beiverarbeitung = nullptr;
-        nachrichtenverarbeitung = pruefverarbeitung;
         trennerlesen();
-        form = std::make_unique<TForm1>();
-        form->show();
+        form = neuesfenster();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 

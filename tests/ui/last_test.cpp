@@ -11,14 +11,6 @@
 using namespace plenvokat;
 
 namespace {
-std::function<void()> beiverarbeitung;
-void pruefverarbeitung()
-{
-    if (beiverarbeitung) {
-        beiverarbeitung();
-    }
-    nachrichtenverarbeiten();
-}
 
 QString prozent(std::int32_t k1, std::int32_t k2)
 {
@@ -47,12 +39,7 @@ private:
 private slots:
     void init()
     {
-        k1eingabe = 0;
-        k2eingabe = 0;
-        beiverarbeitung = nullptr;
-        nachrichtenverarbeitung = pruefverarbeitung;
-        form = std::make_unique<TForm1>();
-        form->show();
+        form = neuesfenster();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 

@@ -4,9 +4,36 @@
 
 #include "anwendung.h"
 #include "rechenzustand.h"
+#include "tform1.h"
 
 #include <QApplication>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// A test's hook on the engine's event processing, ahead of the window's own.
+inline std::function<void()> beiverarbeitung;
+
+inline void pruefverarbeitung()
+{
+    if (beiverarbeitung) {
+        beiverarbeitung();
+    }
+    plenvokat::nachrichtenverarbeiten();
+}
+
+// A fresh window on screen, nothing remembered, the hook empty.
+inline std::unique_ptr<plenvokat::TForm1> neuesfenster()
+{
+    plenvokat::k1eingabe = 0;
+    plenvokat::k2eingabe = 0;
+    beiverarbeitung = nullptr;
+    plenvokat::nachrichtenverarbeitung = pruefverarbeitung;
+    auto form = std::make_unique<plenvokat::TForm1>();
+    form->show();
+    return form;
+}
 
 #define PLENVOKAT_TESTHAUPT(Klasse)                                        \
     int main(int argc, char** argv)                                        \

@@ -8,16 +8,6 @@
 
 using namespace plenvokat;
 
-namespace {
-std::function<void()> beiverarbeitung;
-void pruefverarbeitung()
-{
-    if (beiverarbeitung) {
-        beiverarbeitung();
-    }
-    nachrichtenverarbeiten();
-}
-}  // namespace
 
 class Schliessen : public QObject {
     Q_OBJECT
@@ -25,9 +15,7 @@ class Schliessen : public QObject {
 private slots:
     void schliessenWaehrendDerRechnung()
     {
-        nachrichtenverarbeitung = pruefverarbeitung;
-        auto form = std::make_unique<TForm1>();
-        form->show();
+        auto form = neuesfenster();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->Editk1->setText(QStringLiteral("0"));
         form->Editk2->setText(QStringLiteral("3000000"));

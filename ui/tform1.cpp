@@ -12,9 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <new>
 
 namespace plenvokat {
 
@@ -99,6 +100,8 @@ void TForm1::ButtonrechnenClick(QObject* /*Sender*/)
         rechnenbefehl();
     } catch (const std::exception& fehler) {
         fehlerbericht(this, fehler);
+    } catch (...) {
+        fehlerbericht(this, std::runtime_error("Unknown exception"));  // nothing may cross Qt's dispatch
     }
 }
 

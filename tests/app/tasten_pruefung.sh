@@ -46,7 +46,11 @@ xdotool key Tab space space space Escape; endet_mit_null "Escape in nested calcu
 
 starten; bericht_zeigen "12a"; xdotool key Tab space; endet_mit_null "Abort in the error report"
 
-starten; bericht_zeigen "42 "; xdotool key Escape; sleep 0.5
+starten; bericht_zeigen "42 "; xdotool key Escape
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^plenvokat$' >/dev/null || break
+  sleep 0.1
+done
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "FAIL: Escape in the report ended the program"; fehler=1
 elif xdotool search --onlyvisible --name '^plenvokat$' >/dev/null; then

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdlib>
@@ -23,8 +25,14 @@ void ohneformular()
     throw EResNotFound("Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used.");
 }
 
+constexpr int ohnesymbol = 3;
+
 void schliessenbald()
 {
+    // the application icon comes in its six sizes
+    if (QApplication::windowIcon().availableSizes().size() != 6) {
+        std::exit(ohnesymbol);
+    }
     formularerzeugen();
     QTimer::singleShot(100, [] { Form1->close(); });
 }

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Prozenttexte, ::testing::Values(
     Prozentfall{0.99999999999999, "100 %", "    0 %"},  // eleven nines round up to 100
     Prozentfall{0.9999999999999999, "100 %", "    0 %"},  // rounds to 1 at 14 digits
     Prozentfall{1.0000000000000075, "100 %", "    0 %"},
+    Prozentfall{1.0, "100 %", "    0 %"},
     Prozentfall{0.00001, "    0,001 %", "  99,999 %"},
     Prozentfall{0.0000003, "    0,00003 %", "  99,99997 %"},
     Prozentfall{0.00000005, "    5E-6 %", "  99,999995 %"},

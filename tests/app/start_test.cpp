@@ -1,5 +1,7 @@
 // The main block on the offscreen platform, each case in a child process.
+#include "anwendung.h"
 #include "hauptblock.h"
+#include "rechenzustand.h"
 #include "tform1.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -35,6 +38,29 @@ void schliessenbald()
     }
     formularerzeugen();
     QTimer::singleShot(100, [] { Form1->close(); });
+}
+
+// Closes the window in the middle of a calculation; the result must be shown before the end.
+void schliessenwaehrendrechnung()
+{
+    formularerzeugen();
+    Form1->Editk2->setText(QStringLiteral("3000000"));
+    nachrichtenverarbeitung = [] {
+        if (rechenzustand.j == 2000) {
+            Form1->close();
+        }
+        nachrichtenverarbeiten();
+    };
+    QTimer::singleShot(0, [] { Form1->Buttonrechnen->click(); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        std::fprintf(stderr, "Ergebnis: %s\n", qPrintable(Form1->Labelp->caption()));
+    });
+}
+
+TEST(Start, SchliessenWaehrendDerRechnungEndetNachDemErgebnisMitNull)
+{
+    EXPECT_EXIT(std::exit(hauptblock("plenvokat", schliessenwaehrendrechnung)), ::testing::ExitedWithCode(0),
+                "Ergebnis: 100 %");
 }
 
 TEST(Start, FehlerImStartEndetMit217VorJedemFenster)

@@ -35,17 +35,20 @@ int rechentiefe()
     return tiefe;
 }
 
+namespace {
+char trenneraus(const QString& einstellung, char vorgabe)
+{
+    return trennerauseinstellung(std::u16string_view(reinterpret_cast<const char16_t*>(einstellung.utf16()),
+                                                     static_cast<std::size_t>(einstellung.size())),
+                                 vorgabe);
+}
+}  // namespace
+
 void trennerlesen()
 {
     const QLocale gebietsschema = QLocale::system();
-    const QString dezimal = gebietsschema.decimalPoint();
-    const QString tausender = gebietsschema.groupSeparator();
-    trennersetzen(trennerauseinstellung(std::u16string_view(reinterpret_cast<const char16_t*>(dezimal.utf16()),
-                                                            static_cast<std::size_t>(dezimal.size())),
-                                        dezimalvorgabe),
-                  trennerauseinstellung(std::u16string_view(reinterpret_cast<const char16_t*>(tausender.utf16()),
-                                                            static_cast<std::size_t>(tausender.size())),
-                                        tausendervorgabe));
+    trennersetzen(trenneraus(gebietsschema.decimalPoint(), dezimalvorgabe),
+                  trenneraus(gebietsschema.groupSeparator(), tausendervorgabe));
 }
 
 void nachrichtenverarbeiten()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A click on the calculate button with the window's event processing bound,
 // against rechnen alone; and the most steps between two event-processing calls.
 #include "anwendung.h"

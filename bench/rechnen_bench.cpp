@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // rechnen against a bare loop of the same factor steps and range extensions,
 // side by side for the largest counts.
 #include "rechenzustand.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine's errors. what() is the exact message the user sees.
 #pragma once
 

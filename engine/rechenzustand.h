@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The posterior series: the probability that the second of two Poisson sources
 // has the greater expected value, both expected values weighted flat.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Conversions between numbers and their texts in the user's notation.
 #pragma once
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by scripts/run and scripts/test: installs what is missing, then configures build/.
 # shellcheck shell=bash
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window needs of the application beyond Qt: the separators from the
 // locale, event processing for the engine, termination, the central error report.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The controls the form description names: labels that size themselves to their
 // caption, edit fields that take typed digits only, a push button.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main block on the offscreen platform, each case in a child process.
 #include "anwendung.h"
 #include "hauptblock.h"

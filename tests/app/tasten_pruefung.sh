@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Escape and "Abort" end the real program; run under an X server (see tasten_test.sh).
 set -uo pipefail
 programm="$1"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs tasten_pruefung.sh on a private X server at 96 DPI.
 set -euo pipefail
 hier="$(cd "$(dirname "$0")" && pwd)"

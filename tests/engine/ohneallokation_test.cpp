@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // rechnen runs for minutes on the largest counts; it must not touch the heap.
 #include "rechenzustand.h"
 

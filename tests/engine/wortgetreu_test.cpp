@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine keeps its counters in registers between yields and skips scaling steps
 // that must give 0. Compared here, bit for bit, with the series run step by step
 // as written: every multiplication by 1e-100 done, every field updated in place.

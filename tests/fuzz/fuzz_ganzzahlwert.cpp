@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The field text to integer conversion.
 #include "fehler.h"
 #include "pruefung.h"

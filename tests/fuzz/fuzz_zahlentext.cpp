@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every text zahlentext writes reads back to a value that is written the same way.
 // Input: 8 bytes of a double, then the digits and the separator pair.
 #include "pruefung.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a decimal text back; the first byte picks the separators.
 #include "fehler.h"
 #include "pruefung.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every fuzz target asserts: a value, or exactly the conversion error of its kind.
 #pragma once
 

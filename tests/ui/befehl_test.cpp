@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The calculate command: field normalisation, results, the error report,
 // nested clicks and their depth bound, the premature stop.
 #include "berichtswaechter.h"

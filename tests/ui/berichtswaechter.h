@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Answers the modal error report from a timer, as a user would, and keeps what it showed.
 #pragma once
 

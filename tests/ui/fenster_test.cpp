@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window as it comes from its description: geometry at the display's DPI,
 // texts, focus and tab order, the digit filter.
 #include "pruefhilfe.h"

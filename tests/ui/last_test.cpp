@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The largest counts under load: nesting to the depth bound, and a long run while
 // clicks, typing and locale changes keep arriving.
 #include "ausgabestring.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up of the window tests: the same application set-up as the program,
 // on the offscreen platform unless another is given.
 #pragma once

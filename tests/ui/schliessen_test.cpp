@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A close request during a calculation: the window keeps working, the calculation
 // shows its result, then the main loop ends. Its own process: termination is final.
 #include "berichtswaechter.h"

@@ -13,10 +13,15 @@ Nachrichtenverarbeitung nachrichtenverarbeitung = nullptr;
 
 namespace {
 
-// Each factor is zaehler / (2 * divisor), applied in exactly this order.
+// Each factor is zaehler / (2 * divisor). This gives the bits of
+// ((zaehler * glied) * 0.5) / divisor: zaehler * glied is rounded once in both
+// forms; halving it is exact, since glied enters within [1e-100, 1e100] and
+// zaehler stays below 5e7, so nothing underflows or overflows; 2 * divisor is an
+// exact double. Both forms therefore round the same real quotient once, and this
+// one saves a multiplication.
 inline double faktorschritt(double glied, std::int32_t zaehler, std::int32_t divisor)
 {
-    return ((static_cast<double>(zaehler) * glied) * 0.5) / static_cast<double>(divisor);
+    return (static_cast<double>(zaehler) * glied) / (2.0 * static_cast<double>(divisor));
 }
 
 inline void erweitere(double& glied, std::int32_t& exponent)

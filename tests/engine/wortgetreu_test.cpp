@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The engine keeps its counters in registers between yields and skips scaling steps
-// that must give 0. Compared here, bit for bit, with the series run step by step
-// as written: every multiplication by 1e-100 done, every field updated in place.
+// The engine keeps its counters in registers between yields, computes each factor
+// as one multiplication and one division, and skips scaling steps that must give 0.
+// Compared here, bit for bit, with the series run step by step as written: every
+// factor as ((zaehler * glied) * 0.5) / divisor, every field updated in place, the
+// scaling multiplied out until the product is 0.
 #include "rechenzustand.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +13,22 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace plenvokat {
 namespace {
 
-Rechenzustand wortgetreu(std::int32_t k1, std::int32_t k2)
-{
+struct Lauf {
     Rechenzustand z;
+    std::int64_t aufrufe = 0;
+};
+
+Lauf wortgetreu(std::int32_t k1, std::int32_t k2)
+{
+    Lauf lauf;
+    Rechenzustand& z = lauf.z;
     z.k1 = k1;
     z.k2 = k2;
     auto erweitern = [&z] {
@@ -43,6 +53,9 @@ Rechenzustand wortgetreu(std::int32_t k1, std::int32_t k2)
         z.zaehler = z.zaehler + 1;
         z.glied = ((z.zaehler * z.glied) * 0.5) / z.j;
         erweitern();
+        if (z.j % 1000 == 0) {
+            ++lauf.aufrufe;
+        }
     }
     while (z.i < z.k1) {
         z.i = z.i + 1;
@@ -50,6 +63,9 @@ Rechenzustand wortgetreu(std::int32_t k1, std::int32_t k2)
         z.nenner = z.nenner + 1;
         z.glied = ((z.zaehler * z.glied) * 0.5) / z.nenner;
         erweitern();
+        if (z.i % 1000 == 0) {
+            ++lauf.aufrufe;
+        }
     }
     const std::int64_t summe = std::max<std::int64_t>(z.k1, 0) + std::max<std::int64_t>(z.k2, 0);
     do {
@@ -61,53 +77,98 @@ Rechenzustand wortgetreu(std::int32_t k1, std::int32_t k2)
             erweitern();
         }
         z.gliedwert = z.glied;
-        for (z.m = 1; z.m <= -z.bereichsexponent; ++z.m) {
+        // bereichsexponent never becomes positive. Once the product is +0 every
+        // further factor leaves it +0, so the rest of the loop only counts.
+        for (z.m = 0; z.m < -z.bereichsexponent;) {
+            z.m = z.m + 1;
             z.gliedwert = z.gliedwert * 1e-100;
+            if (z.gliedwert == 0.0) {
+                z.m = -z.bereichsexponent;
+            }
         }
         z.summe = z.summe + z.gliedwert;
+        if (z.n % 1000 == 0) {
+            ++lauf.aufrufe;
+        }
         if (z.gliedwert < 1e-18 && summe < z.n) {
             break;
         }
     } while (z.n <= reihengrenze);
-    return z;
+    return lauf;
+}
+
+std::int64_t aufrufe = 0;
+void zaehlen()
+{
+    ++aufrufe;
 }
 
 struct Paar {
     std::int32_t k1, k2;
 };
 
-class Wortgetreu : public ::testing::TestWithParam<Paar> {};
+// Drawn once with a fixed seed, so that every run compares the same pairs.
+std::vector<Paar> zaehlpaare()
+{
+    std::vector<Paar> paare = {
+        // around the yields at 1000 steps
+        {0, 999}, {0, 1000}, {1, 1000}, {999, 1}, {1000, 0}, {1000, 1000}, {1234, 5678}, {5678, 1234},
+        // through the subnormal tail of the scaling (exponent -4 to -1) and beyond
+        {300, 310}, {200, 0}, {250, 0}, {330, 0}, {1020, 0}, {1040, 0}, {1060, 0}, {1074, 0}, {1080, 0},
+        {0, 200}, {0, 330}, {20'000, 0}, {0, 20'000}, {15'000, 15'001},
+        // negative counts: a phase passed at once, a stop before the peak
+        {-7, 1500}, {-385, 1000}, {1000, -100}, {-1, 0}, {0, -1}, {-99'999'999, 10'000'000},
+        {-2'147'483'647 - 1, -2'147'483'647 - 1},
+        // the largest counts the window hands over, in either field
+        {10'000'000, 0}, {0, 10'000'000}, {10'000'000, 9'999'999}, {10'000'000, 10'000'000},
+        // no stop rule before the bound: ends at n = 30,000,001
+        {15'000'000, 15'000'000},
+    };
+    std::mt19937_64 zufall(20261220);
+    while (paare.size() < 240) {
+        paare.push_back({static_cast<std::int32_t>(zufall() % 100'001), static_cast<std::int32_t>(zufall() % 100'001)});
+    }
+    return paare;
+}
+
+class Wortgetreu : public ::testing::TestWithParam<Paar> {
+protected:
+    void TearDown() override { nachrichtenverarbeitung = nullptr; }
+};
 
 TEST_P(Wortgetreu, GleichBisAufsBit)
 {
     const Paar p = GetParam();
-    nachrichtenverarbeitung = nullptr;
+    aufrufe = 0;
+    nachrichtenverarbeitung = zaehlen;
+    rechenzustand = Rechenzustand{};
     rechenzustand.k1 = p.k1;
     rechenzustand.k2 = p.k2;
     rechnen();
-    const Rechenzustand soll = wortgetreu(p.k1, p.k2);
+    const Lauf soll = wortgetreu(p.k1, p.k2);
     const Rechenzustand& ist = rechenzustand;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(ist.summe), std::bit_cast<std::uint64_t>(soll.summe));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(ist.gliedwert), std::bit_cast<std::uint64_t>(soll.gliedwert));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(ist.glied), std::bit_cast<std::uint64_t>(soll.glied));
-    EXPECT_EQ(ist.n, soll.n);
-    EXPECT_EQ(ist.i, soll.i);
-    EXPECT_EQ(ist.j, soll.j);
-    EXPECT_EQ(ist.zaehler, soll.zaehler);
-    EXPECT_EQ(ist.nenner, soll.nenner);
-    EXPECT_EQ(ist.bereichsexponent, soll.bereichsexponent);
+    auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    EXPECT_EQ(bits(ist.summe), bits(soll.z.summe));
+    EXPECT_EQ(bits(ist.gliedwert), bits(soll.z.gliedwert));
+    EXPECT_EQ(bits(ist.glied), bits(soll.z.glied));
+    EXPECT_EQ(ist.k1, soll.z.k1);
+    EXPECT_EQ(ist.k2, soll.z.k2);
+    EXPECT_EQ(ist.i, soll.z.i);
+    EXPECT_EQ(ist.j, soll.z.j);
+    EXPECT_EQ(ist.zaehler, soll.z.zaehler);
+    EXPECT_EQ(ist.nenner, soll.z.nenner);
+    EXPECT_EQ(ist.n, soll.z.n);
+    EXPECT_EQ(ist.bereichsexponent, soll.z.bereichsexponent);
+    EXPECT_EQ(ist.m, soll.z.m);
+    EXPECT_EQ(aufrufe, soll.aufrufe);
 }
 
-// Around the yields at 1000 steps, through the subnormal tail (exponent -4 to -1),
-// far into the range extension, and with a negative count.
-INSTANTIATE_TEST_SUITE_P(Zaehlpaare, Wortgetreu, ::testing::Values(
-    Paar{0, 999}, Paar{0, 1000}, Paar{1, 1000}, Paar{999, 1}, Paar{1000, 0}, Paar{1000, 1000},
-    Paar{1234, 5678}, Paar{5678, 1234}, Paar{300, 310}, Paar{200, 0}, Paar{250, 0}, Paar{330, 0},
-    Paar{1020, 0}, Paar{1040, 0}, Paar{1060, 0}, Paar{1074, 0}, Paar{1080, 0},
-    Paar{0, 200}, Paar{0, 330}, Paar{20'000, 0}, Paar{0, 20'000}, Paar{15'000, 15'001}, Paar{-7, 1500}),
+INSTANTIATE_TEST_SUITE_P(Zaehlpaare, Wortgetreu, ::testing::ValuesIn(zaehlpaare()),
     [](const auto& info) {
-        auto name = [](std::int32_t k) { return k < 0 ? "minus" + std::to_string(-k) : std::to_string(k); };
-        return "k1_" + name(info.param.k1) + "_k2_" + name(info.param.k2);
+        auto name = [](std::int32_t k) {
+            return k < 0 ? "minus" + std::to_string(-static_cast<std::int64_t>(k)) : std::to_string(k);
+        };
+        return "k1_" + name(info.param.k1) + "_k2_" + name(info.param.k2) + "_" + std::to_string(info.index);
     });
 
 }  // namespace

@@ -1,21 +1,22 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// rechnen against a bare loop of the same factor steps and range extensions,
-// side by side for the largest counts.
+// rechnen against bare loops of the same factor steps and range extensions, side by
+// side for the largest counts: the loop as the engine computes each factor,
+// (zaehler * glied) / (2 * divisor), and the older form ((zaehler * glied) * 0.5) / divisor.
 #include "rechenzustand.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace {
 
 using namespace plenvokat;
 
-inline void schritt(double& glied, std::int32_t& exponent, std::int32_t zaehler, std::int32_t divisor)
+inline void erweitern(double& glied, std::int32_t& exponent)
 {
-    glied = ((static_cast<double>(zaehler) * glied) * 0.5) / static_cast<double>(divisor);
     if (glied > bereichsoben) {
         glied *= bereichsunten;
         ++exponent;
@@ -25,7 +26,22 @@ inline void schritt(double& glied, std::int32_t& exponent, std::int32_t zaehler,
     }
 }
 
+struct Einfach {
+    static double faktor(double glied, std::int32_t zaehler, std::int32_t divisor)
+    {
+        return (static_cast<double>(zaehler) * glied) / (2.0 * static_cast<double>(divisor));
+    }
+};
+
+struct Alt {
+    static double faktor(double glied, std::int32_t zaehler, std::int32_t divisor)
+    {
+        return ((static_cast<double>(zaehler) * glied) * 0.5) / static_cast<double>(divisor);
+    }
+};
+
 // The factor steps alone: k2 phase, k1 phase, series up to the final index.
+template <class Form>
 double blankeschleife(std::int32_t k1, std::int32_t k2, std::int32_t endn)
 {
     double glied = 0.25;
@@ -33,13 +49,16 @@ double blankeschleife(std::int32_t k1, std::int32_t k2, std::int32_t endn)
     std::int32_t zaehler = 1;
     std::int32_t nenner = 1;
     for (std::int32_t j = 1; j <= k2; ++j) {
-        schritt(glied, exponent, ++zaehler, j);
+        glied = Form::faktor(glied, ++zaehler, j);
+        erweitern(glied, exponent);
     }
     for (std::int32_t i = 1; i <= k1; ++i) {
-        schritt(glied, exponent, ++zaehler, ++nenner);
+        glied = Form::faktor(glied, ++zaehler, ++nenner);
+        erweitern(glied, exponent);
     }
     for (std::int32_t n = 1; n <= endn; ++n) {
-        schritt(glied, exponent, ++zaehler, ++nenner);
+        glied = Form::faktor(glied, ++zaehler, ++nenner);
+        erweitern(glied, exponent);
     }
     return glied + exponent;
 }
@@ -50,6 +69,13 @@ std::int32_t endindex(std::int32_t k1, std::int32_t k2)
     rechenzustand.k2 = k2;
     rechnen();
     return rechenzustand.n;
+}
+
+double sekunden(auto&& lauf)
+{
+    const auto anfang = std::chrono::steady_clock::now();
+    lauf();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - anfang).count();
 }
 
 void rechnenlauf(benchmark::State& state)
@@ -66,15 +92,44 @@ void rechnenlauf(benchmark::State& state)
     state.counters["n"] = rechenzustand.n;
 }
 
+template <class Form>
 void blankerlauf(benchmark::State& state)
 {
     const auto k1 = static_cast<std::int32_t>(state.range(0));
     const auto k2 = static_cast<std::int32_t>(state.range(1));
     const std::int32_t endn = endindex(k1, k2);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(blankeschleife(k1, k2, endn));
+        benchmark::DoNotOptimize(blankeschleife<Form>(k1, k2, endn));
     }
     state.counters["n"] = endn;
+}
+
+// The three in turn within each iteration, so that a busy machine slows all alike;
+// the time reported is rechnen's.
+void nebeneinander(benchmark::State& state)
+{
+    const auto k1 = static_cast<std::int32_t>(state.range(0));
+    const auto k2 = static_cast<std::int32_t>(state.range(1));
+    nachrichtenverarbeitung = nullptr;
+    const std::int32_t endn = endindex(k1, k2);
+    double rechnenzeit = 0.0;
+    double einfachzeit = 0.0;
+    double altzeit = 0.0;
+    for (auto _ : state) {
+        const double r = sekunden([&] {
+            rechenzustand.k1 = k1;
+            rechenzustand.k2 = k2;
+            rechnen();
+            benchmark::DoNotOptimize(rechenzustand.summe);
+        });
+        einfachzeit += sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Einfach>(k1, k2, endn)); });
+        altzeit += sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Alt>(k1, k2, endn)); });
+        rechnenzeit += r;
+        state.SetIterationTime(r);
+    }
+    state.counters["gegen_schleife"] = rechnenzeit / einfachzeit;  // target: at most 1.03
+    state.counters["gegen_alte_schleife"] = rechnenzeit / altzeit;
+    state.counters["alte_gegen_neue"] = altzeit / einfachzeit;
 }
 
 void groessteZaehlwerte(benchmark::internal::Benchmark* b)
@@ -85,7 +140,9 @@ void groessteZaehlwerte(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
+BENCHMARK(nebeneinander)->Apply(groessteZaehlwerte)->UseManualTime();
 BENCHMARK(rechnenlauf)->Apply(groessteZaehlwerte);
-BENCHMARK(blankerlauf)->Apply(groessteZaehlwerte);
+BENCHMARK(blankerlauf<Einfach>)->Apply(groessteZaehlwerte);
+BENCHMARK(blankerlauf<Alt>)->Apply(groessteZaehlwerte);
 
 BENCHMARK_MAIN();

@@ -72,6 +72,20 @@ TButton::TButton(QWidget* parent) : QPushButton(parent)
     connect(this, &QAbstractButton::clicked, this, [this] { emit OnClick(this); });
 }
 
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool eingabetaste = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto umschalter = event->modifiers() & ~Qt::KeypadModifier;
+    if (eingabetaste && umschalter == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {  // held down, it presses once, like Space
+            click();
+        }
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void TButton::setCaption(const QString& caption)
 {
     if (caption != text()) {

@@ -46,7 +46,8 @@ private:
     bool nurziffern = false;
 };
 
-// Neither default nor cancel button: Enter and Escape do not press it.
+// Neither default nor cancel button: Enter elsewhere and Escape do not press it.
+// With the focus on it, Enter presses it, as Space does.
 class TButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
@@ -58,6 +59,9 @@ public:
 
 signals:
     void OnClick(QObject* Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace plenvokat

@@ -222,6 +222,31 @@ private slots:
         QVERIFY(!form->Buttonrechnen->autoDefault());
     }
 
+    void tasteDruecktDenKnopfMitFokus_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("umschalter");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter des Ziffernblocks") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Leertaste") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+
+    void tasteDruecktDenKnopfMitFokus()
+    {
+        QFETCH(int, taste);
+        QFETCH(int, umschalter);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        int klicks = 0;
+        connect(form->Buttonrechnen, &TButton::OnClick, this, [&] { ++klicks; });
+        form->Buttonrechnen->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->Buttonrechnen, static_cast<Qt::Key>(taste), static_cast<Qt::KeyboardModifiers>(umschalter));
+        QCOMPARE(klicks, 1);
+        QCOMPARE(form->Labelp->caption(), QStringLiteral("  50 %"));
+        QVERIFY(!form->Buttonrechnen->isDefault());  // it is pressed because it has the focus
+    }
+
     void groesseAendernVerschiebtNichts()
     {
         form->show();

@@ -65,6 +65,13 @@ int hauptblock(const char* programm, Fenstererzeugung fenster)
 {
     // The window adjusts its layout to the DPI itself; Qt must not scale on top.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // With shared-memory images, Qt's X11 backend waits for the server after every
+    // repaint: a burst of clicks on the button then outruns the window, and an
+    // Escape behind it waits for seconds. The window is small, so its pixels go
+    // through the connection at no noticeable cost.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     // No command line: Qt sees the program name alone. QApplication keeps references
     // to both, so they live as long as it does.
     // cppcheck-suppress variableScope
@@ -74,6 +81,7 @@ int hauptblock(const char* programm, Fenstererzeugung fenster)
     std::unique_ptr<QApplication> anwendung;
     try {
         anwendung = std::make_unique<QApplication>(argc, argv);
+        qtuebersetzungladen();
         trennerlesen();
         symboleladen();
         QApplication::setWindowIcon(anwendungssymbol());

@@ -8,9 +8,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -54,11 +56,35 @@ void trennerlesen()
                   trenneraus(gebietsschema.groupSeparator(), tausendervorgabe));
 }
 
+void qtuebersetzungladen()
+{
+    auto* uebersetzung = new QTranslator(QCoreApplication::instance());
+    if (uebersetzung->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(uebersetzung);
+    } else {
+        delete uebersetzung;  // without it Qt's texts stay English
+    }
+}
+
+namespace {
+std::chrono::nanoseconds abstand = verarbeitungsabstand;
+std::chrono::steady_clock::time_point zuletzt;
+}  // namespace
+
+void verarbeitungsabstandsetzen(std::chrono::nanoseconds neuerabstand)
+{
+    abstand = neuerabstand;
+}
+
 void nachrichtenverarbeiten()
 {
-    if (tiefe < hoechsttiefe) {
-        QCoreApplication::processEvents();
+    // Most calls find nothing to do, and processEvents costs far more than a clock read.
+    const auto jetzt = std::chrono::steady_clock::now();
+    if (jetzt - zuletzt < abstand) {
+        return;
     }
+    QCoreApplication::processEvents();
+    zuletzt = std::chrono::steady_clock::now();
 }
 
 void beenden()

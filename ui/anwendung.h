@@ -5,6 +5,7 @@
 // locale, event processing for the engine, termination, the central error report.
 #pragma once
 
+#include <chrono>
 #include <exception>
 
 #include <QString>
@@ -16,11 +17,20 @@ namespace plenvokat {
 // Decimal and thousands separator from the user's locale, into the engine.
 void trennerlesen();
 
-// Bound to the engine's nachrichtenverarbeitung: handles the pending events,
-// except in a calculation nested hoechsttiefe deep, which runs without yielding
-// so that the stack stays bounded; events wait in the queue until it returns.
+// Qt's own texts (context menus and the like) in German, whatever the locale.
+void qtuebersetzungladen();
+
+// Bound to the engine's nachrichtenverarbeitung: handles the pending events, at
+// every depth of nested calculations, once verarbeitungsabstand has passed since
+// it last did. In between a call costs a clock read.
 void nachrichtenverarbeiten();
 
+inline constexpr std::chrono::nanoseconds verarbeitungsabstand = std::chrono::milliseconds(2);
+// Tests that act at given steps set 0: then every call handles the events.
+void verarbeitungsabstandsetzen(std::chrono::nanoseconds abstand);
+
+// Calculations nest at most this deep; a click that arrives at the bound waits
+// (see TForm1::ButtonrechnenClick).
 inline constexpr int hoechsttiefe = 64;
 int rechentiefe();
 

@@ -61,6 +61,7 @@ void uebernehmen(QLineEdit* feld, std::int32_t& eingabe)
 
 std::int32_t k1eingabe = 0;
 std::int32_t k2eingabe = 0;
+int wartendeklicks = 0;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
@@ -97,6 +98,22 @@ QString TForm1::ausgabestring(double x)
 }
 
 void TForm1::ButtonrechnenClick(QObject* /*Sender*/)
+{
+    // At the depth bound a click does not nest: it waits until the calculation at
+    // the bound has ended, so the stack stays bounded while events keep flowing.
+    if (rechentiefe() >= hoechsttiefe) {
+        ++wartendeklicks;
+        return;
+    }
+    klicken();
+    // After a close request a waiting click does not start.
+    while (wartendeklicks > 0 && !beendet()) {
+        --wartendeklicks;
+        klicken();
+    }
+}
+
+void TForm1::klicken()
 {
     // Errors end the click here and go to the one error report.
     try {

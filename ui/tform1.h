@@ -41,10 +41,14 @@ protected:
 
 private:
     void dpianpassen();
+    void klicken();
     void rechnenbefehl();
 
     int pixelsperinch = 96;
 };
+
+// Clicks that arrived at the depth bound and have not started yet.
+extern int wartendeklicks;
 
 // The last accepted counts of the two fields.
 extern std::int32_t k1eingabe;

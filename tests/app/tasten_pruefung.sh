@@ -62,4 +62,33 @@ else
   endet_mit_null "Escape closes the report only, then ends the program"
 fi
 
+# A burst of clicks on large counts: up to the depth bound they nest, the rest wait.
+# Escape must still end the program at once, and a close request once the
+# calculations already running are done, without starting the waiting ones.
+klickbuendel() {
+  xdotool type 10000000; xdotool key Tab; xdotool type 10000000
+  xdotool mousemove --window "$fenster" 317 252 click --repeat 1000 --delay 0 1
+}
+millisekunden() { echo $(( $(date +%s%N) / 1000000 )); }
+
+starten; klickbuendel
+dauer=$("$(dirname "$0")/xhelfer.py" escape "$pid"); wait "$pid"; code=$?
+echo "Escape after 1000 clicks: exit code $code after $dauer ms"
+if [ "$code" -ne 0 ] || [ "$dauer" -gt 100 ]; then
+  echo "FAIL: Escape after a burst of clicks"; fehler=1
+else
+  echo "PASS: Escape after a burst of clicks"
+fi
+
+starten; klickbuendel
+anfang=$(millisekunden); "$(dirname "$0")/xhelfer.py" schliessen "$fenster"
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: close request after a burst of clicks: waiting clicks still run"; kill -9 "$pid"; fehler=1
+else
+  wait "$pid"; code=$?
+  echo "close request after 1000 clicks: exit code $code after $(( $(millisekunden) - anfang )) ms"
+  if [ "$code" -eq 0 ]; then echo "PASS: close request after a burst of clicks"; else echo "FAIL: close request: exit code $code"; fehler=1; fi
+fi
+
 exit "$fehler"

@@ -327,12 +327,17 @@ private slots:
 
     void tiefengrenze()
     {
-        // Every yield delivers one more click until the depth bound stops the yields;
-        // the clicks that wait meanwhile are handled afterwards, none is lost.
+        // Every yield delivers one more click. Up to the depth bound each nests; at
+        // the bound the clicks wait and run one after another once the calculation
+        // there has ended. None is lost, and the depth never passes the bound.
         constexpr int klicks = hoechsttiefe + 40;
         int abgegeben = 0;
         int angekommen = 0;
         int tiefste = 0;
+        int laeufe = 0;
+        int hoechstwartend = 0;
+        bool zeitgeber = false;
+        int ereignistiefe = 0;
         std::uintptr_t stapeloben = 0;
         std::uintptr_t stapelunten = 0;
         connect(form->Buttonrechnen, &TButton::OnClick, this, [&] { ++angekommen; });
@@ -356,11 +361,23 @@ private slots:
                 tiefste = rechentiefe();
                 stapelunten = adresse;
             }
+            if (rechenzustand.j == 1000 && rechenzustand.n == -1) {  // the first yield of every run
+                ++laeufe;
+            }
+            hoechstwartend = std::max(hoechstwartend, wartendeklicks);
+            if (rechentiefe() == hoechsttiefe && !zeitgeber) {
+                zeitgeber = true;  // fires only if events are handled at the bound too
+                QTimer::singleShot(0, this, [&] { ereignistiefe = rechentiefe(); });
+            }
         };
         QTimer::singleShot(0, this, klickgeben);
         QTRY_COMPARE_WITH_TIMEOUT(angekommen, klicks, 60000);
         QTRY_COMPARE(rechentiefe(), 0);
         QCOMPARE(tiefste, hoechsttiefe);
+        QCOMPARE(ereignistiefe, hoechsttiefe);
+        QVERIFY(hoechstwartend > 0);
+        QCOMPARE(wartendeklicks, 0);
+        QCOMPARE(laeufe, klicks);
 
         const double proebene = static_cast<double>(stapeloben - stapelunten) / (hoechsttiefe - 1);
         qInfo("stack per nested calculation: %.0f bytes; at the bound: %.0f KiB", proebene,

@@ -48,6 +48,8 @@ inline std::unique_ptr<plenvokat::TForm1> neuesfenster()
         QApplication anwendung(argc, argv);                                \
         plenvokat::trennerlesen();                                         \
         plenvokat::nachrichtenverarbeitung = plenvokat::nachrichtenverarbeiten; \
+        /* the tests act at given steps: every yield handles the events */ \
+        plenvokat::verarbeitungsabstandsetzen(std::chrono::nanoseconds(0)); \
         Klasse pruefung;                                                   \
         return QTest::qExec(&pruefung, argc, argv);                        \
     }

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A burst of clicks up to the depth bound and beyond, then a close request: the
+// calculations already running finish, the clicks still waiting never start.
+// Its own process: termination is final.
+#include "pruefhilfe.h"
+#include "tform1.h"
+
+#include <functional>
+
+using namespace plenvokat;
+
+class Buendel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void schliessenLaesstWartendeKlickeNichtMehrStarten()
+    {
+        auto form = neuesfenster();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        int abgegeben = 0;
+        int laeufe = 0;
+        int laeufenachschliessen = 0;
+        int tiefste = 0;
+        bool geschlossen = false;
+        std::function<void()> klickgeben = [&] {
+            if (geschlossen) {
+                return;
+            }
+            ++abgegeben;
+            QTimer::singleShot(0, form.get(), klickgeben);
+            form->Editk1->setText(QStringLiteral("2000"));
+            form->Editk2->setText(QString::number(100'000 + abgegeben));
+            QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton);
+        };
+        beiverarbeitung = [&] {
+            tiefste = std::max(tiefste, rechentiefe());
+            if (rechenzustand.j == 1000 && rechenzustand.n == -1) {  // the first yield of every run
+                ++laeufe;
+                if (geschlossen) {
+                    ++laeufenachschliessen;
+                }
+            }
+            if (!geschlossen && wartendeklicks >= 5) {
+                geschlossen = true;
+                form->close();
+            }
+        };
+        QTimer::singleShot(0, form.get(), klickgeben);
+        const int code = QApplication::exec();  // returns once the running calculations are done
+
+        QCOMPARE(code, 0);
+        QVERIFY(geschlossen);
+        QCOMPARE(tiefste, hoechsttiefe);
+        QCOMPARE(rechentiefe(), 0);
+        QCOMPARE(laeufenachschliessen, 0);
+        QVERIFY(wartendeklicks >= 5);
+        QCOMPARE(laeufe + wartendeklicks, abgegeben);
+        QCOMPARE(form->Buttonrechnen->caption(), QStringLiteral("rechnen"));
+        QVERIFY(!form->Labelp->caption().isEmpty());
+    }
+};
+
+PLENVOKAT_TESTHAUPT(Buendel)
+#include "buendel_test.moc"

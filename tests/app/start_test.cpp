@@ -11,10 +11,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +60,25 @@ void schliessenwaehrendrechnung()
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
         std::fprintf(stderr, "Ergebnis: %s\n", qPrintable(Form1->Labelp->caption()));
     });
+}
+
+// Prints the texts of a field's context menu, then closes the window.
+void kontextmenuezeigen()
+{
+    formularerzeugen();
+    std::unique_ptr<QMenu> menue(Form1->Editk1->createStandardContextMenu());
+    for (const QAction* eintrag : menue->actions()) {
+        if (!eintrag->isSeparator()) {
+            std::fprintf(stderr, "%s\n", qPrintable(eintrag->text()));
+        }
+    }
+    QTimer::singleShot(0, [] { Form1->close(); });
+}
+
+TEST(Start, QtEigeneTexteSindDeutschAuchImCGebietsschema)
+{
+    EXPECT_EXIT((setenv("LC_ALL", "C", 1), std::exit(hauptblock("plenvokat", kontextmenuezeigen))),
+                ::testing::ExitedWithCode(0), "&R[^\\n]*ckg[^\\n]*ngig\tStrg\\+Z\n.*Alles ausw");
 }
 
 TEST(Start, SchliessenWaehrendDerRechnungEndetNachDemErgebnisMitNull)

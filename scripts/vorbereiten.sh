@@ -27,7 +27,7 @@ pakete_installieren() {
 
 laufpakete=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 scdoc
   fonts-liberation fonts-dejavu-core
 )
 

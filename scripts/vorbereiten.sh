@@ -36,6 +36,7 @@ testpakete=(
   xvfb xauth xdotool xclip x11-xserver-utils x11-apps
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
+  build-essential debhelper equivs devscripts lintian reuse appstream qt6-translations-l10n
 )
 
 gebaut_in() {

@@ -85,6 +85,7 @@ int hauptblock(const char* programm, Fenstererzeugung fenster)
         trennerlesen();
         symboleladen();
         QApplication::setWindowIcon(anwendungssymbol());
+        QApplication::setDesktopFileName(QStringLiteral("invalid.plenvokat.plenvokat"));
         nachrichtenverarbeitung = nachrichtenverarbeiten;
         fenster();
     } catch (const std::exception& fehler) {

@@ -27,13 +27,14 @@ pakete_installieren() {
 
 laufpakete=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland
   fonts-liberation fonts-dejavu-core
 )
 
 testpakete=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-xserver-utils x11-apps
+  weston
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
 )

@@ -16,6 +16,9 @@ for noetig in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
   case "$abh" in *"$noetig"*) ;; *) echo "FAIL: $noetig missing from Depends"; exit 1 ;; esac
 done
 
+empf=$(dpkg-deb -f "$paket" Recommends)
+case "$empf" in *qt6-wayland*) ;; *) echo "FAIL: qt6-wayland missing from Recommends: $empf"; exit 1 ;; esac
+
 dpkg -x "$paket" "$tmp/wurzel"
 for datei in usr/bin/plenvokat usr/share/applications/plenvokat.desktop \
              usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/plenvokat.png; do

@@ -5,14 +5,18 @@
 # Wayland session (WAYLAND_DISPLAY and DISPLAY both set, no QT_QPA_PLATFORM). What the
 # program sends weston is read from weston's protocol log: the buffer scale, the
 # window's size, its client area and its buffer. A screenshot of each scale goes to
-# the folder given second, wayland-1.png and wayland-2.png.
+# the folder given second, wayland-1.png and wayland-2.png, after counts entered and
+# the button pressed through AT-SPI (the headless compositor has no keyboard).
 set -uo pipefail
+hier="$(cd "$(dirname "$0")" && pwd)"
 programm="$1"
 ausgabe="$2"
 titel="Unterschiedswahrscheinlichkeit zweier unabhängiger Counts"
 fehler=0
 pids=()
 laufzeit=""
+bus=$(mktemp -d)
+buspid=""
 
 aufraeumen() {
   local pid
@@ -24,7 +28,7 @@ aufraeumen() {
   [ -n "$laufzeit" ] && rm -rf "$laufzeit"
   laufzeit=""
 }
-trap aufraeumen EXIT
+trap 'aufraeumen; [ -n "$buspid" ] && kill "$buspid" && wait "$buspid"; rm -rf "$bus"' EXIT
 
 pruefen() {  # fall ist erwartet
   if [ "$2" = "$3" ]; then echo "PASS: $1"; else echo "FAIL: $1: $2, expected $3"; fehler=1; fi
@@ -81,6 +85,11 @@ png_groesse() {  # width x height from the PNG header
 }
 
 mkdir -p "$ausgabe"
+# a session bus of its own, for the accessibility bus
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus/adresse" 2>/dev/null &
+buspid=$!
+warten 10 test -s "$bus/adresse" || { echo "FAIL: no session bus"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus/adresse")"
 for massstab in 1 2; do
   echo "== scale $massstab"
   laufzeit=$(mktemp -d)
@@ -100,12 +109,16 @@ for massstab in 1 2; do
 
   env -u QT_QPA_PLATFORM -u QT_ENABLE_HIGHDPI_SCALING XDG_SESSION_TYPE=wayland DISPLAY=":keine" \
     "$programm" >/dev/null 2>"$laufzeit/programm.log" &
-  pids+=($!)
+  programmpid=$!
+  pids+=("$programmpid")
   bereit() { auswerten "$laufzeit/proto.log" | awk '$5 != "-" { ok = 1 } END { exit !ok }'; }
   if ! warten 15 bereit; then
     echo "FAIL: no window on Wayland"; cat "$laufzeit/programm.log"; fehler=1; aufraeumen; continue
   fi
-  sleep 1  # the first frame reaches the output
+  # Debian's python3-pyatspi is for the system's interpreter, not one earlier in PATH.
+  ergebnis=$(/usr/bin/python3 "$hier/zugang_rechnen.py" "$programmpid" 0 30 2>"$laufzeit/rechnen.log" | paste -sd'|')
+  pruefen "results of 0 and 30" "$ergebnis" "  99.999999953 %|    4.7E-8 %"
+  sleep 1  # the last frame reaches the output
 
   mkdir "$laufzeit/bild"
   (cd "$laufzeit/bild" && timeout 10 weston-screenshooter)

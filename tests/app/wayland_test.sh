@@ -30,8 +30,8 @@ aufraeumen() {
 }
 trap 'aufraeumen; [ -n "$buspid" ] && kill "$buspid" && wait "$buspid"; rm -rf "$bus"' EXIT
 
-pruefen() {  # fall ist erwartet
-  if [ "$2" = "$3" ]; then echo "PASS: $1"; else echo "FAIL: $1: $2, expected $3"; fehler=1; fi
+pruefen() {  # case, actual, expected
+  if [ "$2" = "$3" ]; then echo "PASS: $1"; else echo "FAIL: $1: $2, expected $3"; fehler=1; return 1; fi
 }
 
 warten() {  # seconds, then a command that succeeds once ready
@@ -80,6 +80,10 @@ auswerten() {
     }' "$1"
 }
 
+bereit() {  # the window's surface has a buffer
+  auswerten "$laufzeit/proto.log" | awk '$5 != "-" { ok = 1 } END { exit !ok }'
+}
+
 png_groesse() {  # width x height from the PNG header
   od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
 }
@@ -107,17 +111,16 @@ for massstab in 1 2; do
   pids+=($!)
   warten 5 test -s "$laufzeit/proto.log"
 
-  env -u QT_QPA_PLATFORM -u QT_ENABLE_HIGHDPI_SCALING XDG_SESSION_TYPE=wayland DISPLAY=":keine" \
+  env -u QT_QPA_PLATFORM -u QT_ENABLE_HIGHDPI_SCALING XDG_SESSION_TYPE=wayland DISPLAY=":keine" LC_ALL=C \
     "$programm" >/dev/null 2>"$laufzeit/programm.log" &
   programmpid=$!
   pids+=("$programmpid")
-  bereit() { auswerten "$laufzeit/proto.log" | awk '$5 != "-" { ok = 1 } END { exit !ok }'; }
   if ! warten 15 bereit; then
     echo "FAIL: no window on Wayland"; cat "$laufzeit/programm.log"; fehler=1; aufraeumen; continue
   fi
   # Debian's python3-pyatspi is for the system's interpreter, not one earlier in PATH.
   ergebnis=$(/usr/bin/python3 "$hier/zugang_rechnen.py" "$programmpid" 0 30 2>"$laufzeit/rechnen.log" | paste -sd'|')
-  pruefen "results of 0 and 30" "$ergebnis" "  99.999999953 %|    4.7E-8 %"
+  pruefen "results of 0 and 30" "$ergebnis" "  99.999999953 %|    4.7E-8 %" || cat "$laufzeit/rechnen.log"
   sleep 1  # the last frame reaches the output
 
   mkdir "$laufzeit/bild"

@@ -64,8 +64,8 @@ QIcon anwendungssymbol()
 int hauptblock(const char* programm, Fenstererzeugung fenster)
 {
     // The window adjusts its layout to the DPI itself; Qt must not scale on top.
-    // On Wayland the logical DPI is 96 and the platform plugin draws at the output's
-    // scale regardless, so this holds for both, whichever platform Qt ends up on.
+    // Wayland's plugin reports 96 DPI and draws at the output's scale even so; one
+    // setting for every platform also holds when Qt falls back from Wayland to X11.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // No command line: Qt sees the program name alone. QApplication keeps references
     // to both, so they live as long as it does.

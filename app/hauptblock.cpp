@@ -64,6 +64,8 @@ QIcon anwendungssymbol()
 int hauptblock(const char* programm, Fenstererzeugung fenster)
 {
     // The window adjusts its layout to the DPI itself; Qt must not scale on top.
+    // Wayland's plugin reports 96 DPI and draws at the output's scale even so; one
+    // setting for every platform also holds when Qt falls back from Wayland to X11.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // With shared-memory images, Qt's X11 backend waits for the server after every
     // repaint: a burst of clicks on the button then outruns the window, and an

@@ -27,13 +27,14 @@ pakete_installieren() {
 
 laufpakete=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 scdoc
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland scdoc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n
 )
 
 testpakete=(
   libgtest-dev libbenchmark-dev libxtst-dev
   xvfb xauth xdotool xclip x11-xserver-utils x11-apps python3-xlib
+  weston dbus-daemon at-spi2-core python3-pyatspi
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
   build-essential debhelper equivs devscripts lintian reuse appstream qt6-translations-l10n

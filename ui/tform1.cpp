@@ -8,6 +8,8 @@
 #include "rechenzustand.h"
 #include "zahlentext.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -57,6 +59,15 @@ void uebernehmen(QLineEdit* feld, std::int32_t& eingabe)
     }
 }
 
+// Qt presents a top-level QWidget as a mere filler; screen readers look for a frame.
+QAccessibleInterface* fensterzugang(const QString& klasse, QObject* objekt)
+{
+    if (klasse == QLatin1String(TForm1::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::int32_t k1eingabe = 0;
@@ -65,6 +76,7 @@ int wartendeklicks = 0;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool zugang = (QAccessible::installFactory(fensterzugang), true);
     setupUi(this);
     pixelsperinch = property("DesignTimePPI").toInt();
     move(property("Left").toInt(), property("Top").toInt());

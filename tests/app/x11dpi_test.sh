@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# On X11 the program's own DPI rule sizes the window, with Qt's scaling off, also
+# when a Wayland session is announced but no compositor answers and Qt falls back
+# to X11. Runs the real program on a private X server.
+set -uo pipefail
+programm="$1"
+tmp=$(mktemp -d)
+xpid=""
+ppid=""
+fehler=0
+aufraeumen() {
+  for pid in $ppid $xpid; do
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  done
+  rm -rf "$tmp"
+}
+trap aufraeumen EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/anzeige" 2>"$tmp/xvfb.log" &
+xpid=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/anzeige" ] && break
+  sleep 0.05
+done
+[ -s "$tmp/anzeige" ] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$tmp/anzeige")"
+mkdir -m 700 "$tmp/laufzeit"
+export XDG_RUNTIME_DIR="$tmp/laufzeit"  # no compositor's socket in it
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM QT_ENABLE_HIGHDPI_SCALING
+
+# dpi | environment | client size
+for fall in "96||506x318" "144||759x477" "192||1012x636" "144|XDG_SESSION_TYPE=wayland|759x477"; do
+  IFS='|' read -r dpi umgebung groesse <<<"$fall"
+  echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+  env $umgebung "$programm" >/dev/null 2>&1 &
+  ppid=$!
+  fenster=$(timeout 10 xdotool search --sync --onlyvisible --name '^Unterschiedswahrscheinlichkeit' | head -n 1)
+  sleep 0.3  # the layout follows the DPI once shown
+  geometrie=$(xdotool getwindowgeometry "$fenster" 2>/dev/null | awk '/Geometry:/ { print $2 }')
+  ort=$(xdotool getwindowgeometry "$fenster" 2>/dev/null | awk '/Position:/ { print $2 }')
+  beschreibung="$dpi dpi${umgebung:+, $umgebung}"
+  if [ "$geometrie" = "$groesse" ] && [ "$ort" = "423,160" ]; then
+    echo "PASS: $beschreibung: $geometrie at $ort"
+  else
+    echo "FAIL: $beschreibung: ${geometrie:-no window} at ${ort:-?}, expected $groesse at 423,160"; fehler=1
+  fi
+  kill "$ppid"; wait "$ppid" 2>/dev/null
+  ppid=""
+done
+exit "$fehler"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs zugang_pruefung.py on a private X server at 96 DPI, in a session bus of
+# its own that starts the accessibility bus on demand.
+set -euo pipefail
+hier="$(cd "$(dirname "$0")" && pwd)"
+programm="$1"
+tmp=$(mktemp -d)
+xpid=""
+aufraeumen() {
+  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap aufraeumen EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/anzeige" 2>"$tmp/xvfb.log" &
+xpid=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/anzeige" ] && break
+  sleep 0.05
+done
+[ -s "$tmp/anzeige" ] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$tmp/anzeige")"
+echo "Xft.dpi: 96" | xrdb -nocpp -merge
+
+mkdir -m 700 "$tmp/laufzeit"
+export XDG_RUNTIME_DIR="$tmp/laufzeit"
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON DBUS_SESSION_BUS_ADDRESS
+# Debian's python3-pyatspi is for the system's interpreter, not one earlier in PATH.
+dbus-run-session -- /usr/bin/python3 "$hier/zugang_pruefung.py" "$programm" 2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat' -e 'SpiRegistry daemon' >&2)

@@ -396,13 +396,13 @@ public:
 
 struct Abweichungen {
     int anzahl = 0;
-    void melden(double v, int stellen, const std::string& erwartet, const std::string& ist)
+    void melden(double v, const std::string& wo, const std::string& erwartet, const std::string& ist)
     {
         if (++anzahl <= 10) {
             std::array<char, 64> puffer{};
             const auto ende = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v, std::chars_format::hex);
             ADD_FAILURE() << "0x" << std::string_view(puffer.data(), static_cast<std::size_t>(ende.ptr - puffer.data()))
-                          << " at " << stellen << " digits: expected \"" << erwartet << "\", got \"" << ist << "\"";
+                          << " " << wo << ": expected \"" << erwartet << "\", got \"" << ist << "\"";
         }
     }
 };
@@ -452,7 +452,7 @@ TEST_F(Gegenprobe, ZahlentextAnRundungskanten)
         const std::string erwartet = vergleichstext(v, p, trenner);
         const std::string ist = zahlentext(v, p);
         if (ist != erwartet) {
-            abweichungen.melden(v, p, erwartet, ist);
+            abweichungen.melden(v, "zahlentext, " + std::to_string(p) + " digits", erwartet, ist);
         }
     }
     EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;
@@ -509,7 +509,7 @@ TEST_F(Gegenprobe, AusgabestringAnNeunenUndRundungskanten)
         const std::string erwartet = vergleichsprozent(x, trenner);
         const std::string ist = ausgabestring(x);
         if (ist != erwartet) {
-            abweichungen.melden(x, 0, erwartet, ist);
+            abweichungen.melden(x, "ausgabestring", erwartet, ist);
         }
     }
     EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;

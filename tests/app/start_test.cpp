@@ -81,6 +81,55 @@ TEST(Start, QtEigeneTexteSindDeutschAuchImCGebietsschema)
                 ::testing::ExitedWithCode(0), "&R[^\\n]*ckg[^\\n]*ngig\tStrg\\+Z\n.*Alles ausw");
 }
 
+// The first click right after start-up, its result on standard error.
+void ersterklick()
+{
+    formularerzeugen();
+    Form1->Editk2->setText(QStringLiteral("10"));
+    QTimer::singleShot(0, [] {
+        Form1->Buttonrechnen->click();
+        std::fputs(qPrintable(QStringLiteral("Ergebnis: %1\n").arg(Form1->Labelp->caption())), stderr);
+        Form1->close();
+    });
+}
+
+// The window as shown, in pixels, on standard error.
+void groessezeigen()
+{
+    formularerzeugen();
+    QTimer::singleShot(0, [] {
+        std::fputs(qPrintable(QStringLiteral("Fenster: %1 x %2, Pixelverhaeltnis %3\n")
+                                  .arg(Form1->width())
+                                  .arg(Form1->height())
+                                  .arg(Form1->devicePixelRatioF())),
+                   stderr);
+        Form1->close();
+    });
+}
+
+TEST(Start, UnterDeutschemGebietsschemaHatSchonDasErsteErgebnisDasDezimalkomma)
+{
+    EXPECT_EXIT(
+        {
+            setenv("LC_ALL", "de_DE.UTF-8", 1);
+            std::exit(hauptblock("plenvokat", ersterklick));
+        },
+        ::testing::ExitedWithCode(0), "Ergebnis:   99,951 %\n");
+}
+
+// The window scales its layout itself; with Qt scaling on top it would come out at 96 DPI, stretched.
+TEST(Start, Bei144DpiOhneQtsEigeneSkalierung)
+{
+    EXPECT_EXIT(
+        {
+            setenv("QT_FONT_DPI", "144", 1);
+            unsetenv("QT_ENABLE_HIGHDPI_SCALING");
+            unsetenv("QT_SCALE_FACTOR");
+            std::exit(hauptblock("plenvokat", groessezeigen));
+        },
+        ::testing::ExitedWithCode(0), "Fenster: 759 x 477, Pixelverhaeltnis 1\n");
+}
+
 TEST(Start, SchliessenWaehrendDerRechnungEndetNachDemErgebnisMitNull)
 {
     EXPECT_EXIT(std::exit(hauptblock("plenvokat", schliessenwaehrendrechnung)), ::testing::ExitedWithCode(0),

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Prozenttexte, ::testing::Values(
     Prozentfall{0.00000005, "    5E-6 %", "  99,999995 %"},
     Prozentfall{0.0000000000001, "    1E-11 %", "  99,99999999999 %"},
     Prozentfall{0.000000000000001, "    0 %", "100 %"},  // below half of 1e-11 %
+    Prozentfall{5e-14, "    0 %", "100 %"},  // x * 1e13 is exactly 0.5: the half goes to the even 0
+    Prozentfall{2.5e-13, "    2E-11 %", "  99,99999999998 %"},  // 2.5 goes to the even 2
     Prozentfall{0.0, "    0 %", "100 %"},
     Prozentfall{-0.0, "    0 %", "100 %"},
     Prozentfall{0.125, "  13 %", "  87 %"},  // 12.5 exactly: the tie goes up

@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Faelle, VerschachtelteLaeufe, ::testing::Values(
     // interrupted in the series: the nested final state ends it at once
     Verschachtelt{"InDerReihe", 3, 7, [] { return rechenzustand.n == 0; },
                   5, 10, 0.8949432373046876, 88, 0.8949432373046876, 88},
+    // the stop test after the yield compares with the nested counts, not the outer 5000
+    Verschachtelt{"InDerReiheKleinereZaehlwerte", 0, 5000, [] { return rechenzustand.n == 0; },
+                  0, 0, 0.5, 58, 0.5, 58},
     // a negative nested count also ends the outer run after one more term
     Verschachtelt{"NegativInnen", 5, 2500, [] { return rechenzustand.j == 1000 && rechenzustand.n == -1; },
                   -385, 1000, 1.0000000000000073, 1420, 1.0000000000000073, 1421}),

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Zahlentext, ::testing::Values(
     Textfall{90.25, 3, "90,3"},
     Textfall{12345678.9, 5, "1,2346E7"},
     Textfall{0, 2, "0"},
+    Textfall{8.349999999999999e-09, 2, "8,4E-9"},  // 17 digits 83499999999999987: the 8 before the last decides
+    Textfall{1.0495e-07, 2, "1E-7"},  // digits 10495 after the carry: too short for the second rule
+    Textfall{100, 2, "1E2"},  // exponent equal to the digit count: exponent notation
     Textfall{1e15, 2, "1E15"},  // positive exponent has no sign
     Textfall{100, 3, "100"},
     Textfall{0.1, 20, "0,1"},  // above 15 digits counts as 15
@@ -175,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Trennerabbildung, ::testing::Values(
     Einstellung{"Leer", u"", '.', '.'},
     Einstellung{"ZuLang", u"....", ',', ','},
     Einstellung{"DreiZeichen", u"ab.", ',', 'a'},
+    Einstellung{"KommaBlank", u", ", '.', ','},  // two characters: the first that is not space-like
     Einstellung{"NoBreakSpace", u"\u00A0", ',', ' '},
     Einstellung{"EnSpace", u"\u2002", ',', ' '},
     Einstellung{"EmSpace", u"\u2003", ',', ' '},

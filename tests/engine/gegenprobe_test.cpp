@@ -1,0 +1,519 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// zahlentext and ausgabestring against a slow second writing of the same rules:
+// the exact decimal expansion of the double by big-integer arithmetic, then the
+// rounding rules applied to that digit string. The doubles are drawn to sit on
+// ties and just beside them, where the rounding rules differ from plain rounding.
+// PLENVOKAT_VERGLEICHE sets how many doubles each test draws (10^6 by default).
+#include "ausgabestring.h"
+#include "zahlentext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plenvokat {
+namespace {
+
+// --- exact decimal expansion -------------------------------------------------
+
+// Non-negative integer in base 10^9, least significant limb first.
+class Grosszahl {
+public:
+    explicit Grosszahl(std::uint64_t wert)
+    {
+        do {
+            glieder.push_back(static_cast<std::uint32_t>(wert % basis));
+            wert /= basis;
+        } while (wert != 0);
+    }
+
+    void mal(std::uint32_t faktor)
+    {
+        std::uint64_t uebertrag = 0;
+        for (std::uint32_t& glied : glieder) {
+            const std::uint64_t produkt = std::uint64_t{glied} * faktor + uebertrag;
+            glied = static_cast<std::uint32_t>(produkt % basis);
+            uebertrag = produkt / basis;
+        }
+        while (uebertrag != 0) {
+            glieder.push_back(static_cast<std::uint32_t>(uebertrag % basis));
+            uebertrag /= basis;
+        }
+    }
+
+    // grund^exponent, in steps that keep a limb times the factor within 64 bits.
+    void malpotenz(std::uint32_t grund, int exponent)
+    {
+        std::uint32_t schritt = 1;
+        int potenz = 0;
+        while (potenz < exponent) {
+            if (std::uint64_t{schritt} * grund > 0xFFFFFFFFU) {
+                mal(schritt);
+                schritt = 1;
+            }
+            schritt *= grund;
+            ++potenz;
+        }
+        mal(schritt);
+    }
+
+    std::string dezimal() const
+    {
+        std::string text = std::to_string(glieder.back());
+        for (auto it = glieder.rbegin() + 1; it != glieder.rend(); ++it) {
+            const std::string teil = std::to_string(*it);
+            text += std::string(9 - teil.size(), '0') + teil;
+        }
+        return text;
+    }
+
+private:
+    static constexpr std::uint64_t basis = 1'000'000'000;
+    std::vector<std::uint32_t> glieder;
+};
+
+// v = 0.d1d2d3... * 10^(exponent+1): the significant digits without zeros at the end,
+// and the decimal exponent of the first one.
+struct Entwicklung {
+    std::string ziffern;
+    int exponent = 0;
+};
+
+// v finite and > 0. v = mantisse * 2^e; for e < 0 that is mantisse * 5^-e / 10^-e.
+Entwicklung genau(double v)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const int feld = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantisse = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (feld != 0) {
+        mantisse |= std::uint64_t{1} << 52;
+        e = feld - 1075;
+    }
+    Grosszahl zahl(mantisse);
+    int zehnerexponent = 0;
+    if (e >= 0) {
+        zahl.malpotenz(2, e);
+    } else {
+        zahl.malpotenz(5, -e);
+        zehnerexponent = e;
+    }
+    Entwicklung d;
+    d.ziffern = zahl.dezimal();
+    d.exponent = static_cast<int>(d.ziffern.size()) - 1 + zehnerexponent;
+    while (d.ziffern.size() > 1 && d.ziffern.back() == '0') {
+        d.ziffern.pop_back();
+    }
+    return d;
+}
+
+// Adds one to the last digit. True when the carry ran out of the first digit;
+// the digits are then all zeros.
+bool pluseins(std::string& ziffern)
+{
+    for (auto it = ziffern.rbegin(); it != ziffern.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return false;
+        }
+        *it = '0';
+    }
+    return true;
+}
+
+// --- the rules, written a second time ------------------------------------------
+
+std::string vergleichstext(double v, int stellen, char trenner)
+{
+    if (v == 0.0) {
+        return "0";
+    }
+    const int p = std::min(stellen, 15);
+    Entwicklung d = genau(v);
+    std::string ziffern = d.ziffern;
+    int e = d.exponent;
+
+    // To 17 digits, ties to even; a carry shortens the digits to the one that took it.
+    if (ziffern.size() > 17) {
+        const std::string rest = ziffern.substr(17);
+        ziffern.resize(17);
+        const bool ueberhalb = rest[0] > '5' || (rest[0] == '5' && rest.size() > 1);
+        const bool genauhalb = rest == "5";
+        const bool ungerade = (ziffern.back() - '0') % 2 == 1;
+        if (ueberhalb || (genauhalb && ungerade)) {
+            if (pluseins(ziffern)) {
+                ziffern = "1";
+                ++e;
+            } else {
+                while (ziffern.back() == '0') {
+                    ziffern.pop_back();
+                }
+            }
+        }
+    }
+
+    // To p digits: up from a 5, and from a 4 followed by nines and a final 8 or 9.
+    const int n = static_cast<int>(ziffern.size());
+    auto d1 = [&ziffern](int i) { return ziffern[static_cast<std::size_t>(i - 1)]; };
+    if (n > p) {
+        bool hoch = d1(p + 1) >= '5';
+        if (d1(p + 1) == '4' && n >= p + 4) {
+            bool neunen = true;
+            for (int i = p + 2; i <= n - 2; ++i) {
+                if (d1(i) != '9') {
+                    neunen = false;
+                }
+            }
+            if (neunen && (d1(n - 1) == '8' || d1(n - 1) == '9')) {
+                hoch = true;
+            }
+        }
+        ziffern.resize(static_cast<std::size_t>(p));
+        if (hoch && pluseins(ziffern)) {
+            ziffern = "1" + std::string(static_cast<std::size_t>(p - 1), '0');
+            ++e;
+        }
+    }
+    ziffern.resize(static_cast<std::size_t>(p), '0');
+
+    std::string text;
+    if (e >= -5 && e < p) {
+        if (e >= 0) {
+            text = ziffern.substr(0, static_cast<std::size_t>(e + 1)) + trenner +
+                   ziffern.substr(static_cast<std::size_t>(e + 1));
+        } else {
+            text = std::string("0") + trenner + std::string(static_cast<std::size_t>(-e - 1), '0') + ziffern;
+        }
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == trenner) {
+            text.pop_back();
+        }
+        return text;
+    }
+    std::string hinten = ziffern.substr(1);
+    while (!hinten.empty() && hinten.back() == '0') {
+        hinten.pop_back();
+    }
+    text = ziffern.substr(0, 1);
+    if (!hinten.empty()) {
+        text += trenner + hinten;
+    }
+    text += 'E';
+    if (e < 0) {
+        text += '-';
+    }
+    text += std::to_string(std::abs(e));
+    return text;
+}
+
+// The nearest integer to q >= 0, halves to even, decided on q's exact digits.
+double exaktgerundet(double q)
+{
+    if (q == 0.0) {
+        return 0.0;
+    }
+    const Entwicklung d = genau(q);
+    if (d.exponent < -1) {
+        return 0.0;  // below 0.1
+    }
+    std::string ganz;
+    std::string bruch;
+    if (d.exponent < 0) {
+        bruch = std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.ziffern;
+    } else {
+        std::string alle = d.ziffern;
+        alle.resize(std::max(alle.size(), static_cast<std::size_t>(d.exponent + 1)), '0');
+        ganz = alle.substr(0, static_cast<std::size_t>(d.exponent + 1));
+        bruch = alle.substr(static_cast<std::size_t>(d.exponent + 1));
+    }
+    std::uint64_t n = 0;
+    for (const char c : ganz) {
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    while (!bruch.empty() && bruch.back() == '0') {
+        bruch.pop_back();
+    }
+    const bool ueberhalb = !bruch.empty() && (bruch[0] > '5' || (bruch[0] == '5' && bruch.size() > 1));
+    const bool genauhalb = bruch == "5";
+    if (ueberhalb || (genauhalb && n % 2 == 1)) {
+        ++n;
+    }
+    return static_cast<double>(n);
+}
+
+std::string vergleichsprozent(double x, char trenner)
+{
+    std::string text;
+    if (x >= 1.0) {
+        return "100 %";
+    }
+    if (x <= 0.0) {
+        text = "0 %";
+    } else {
+        const std::string s = vergleichstext(x, 14, trenner);
+        if (s == "1") {
+            return "100 %";
+        }
+        int k = 0;
+        if (s[0] == '0') {
+            while (k < 11 && 2 + static_cast<std::size_t>(k) < s.size() && s[2 + static_cast<std::size_t>(k)] == '9') {
+                ++k;
+            }
+        }
+        if (k >= 1) {
+            const std::string zahl = vergleichstext(x * 100.0, k + 2, trenner);
+            if (zahl == "100") {
+                return "100 %";
+            }
+            text = zahl + " %";
+        } else {
+            const double y = exaktgerundet(x * 1e13) * 1e-11;
+            text = vergleichstext(y, 2, trenner) + " %";
+        }
+    }
+    const char dritte = text[2];
+    return std::string(dritte == ' ' || dritte == ',' || dritte == '.' ? 2 : 4, ' ') + text;
+}
+
+// --- drawing doubles ------------------------------------------------------------
+
+std::uint64_t vergleichsanzahl()
+{
+    const char* wert = std::getenv("PLENVOKAT_VERGLEICHE");
+    std::uint64_t anzahl = 1'000'000;
+    if (wert != nullptr) {
+        std::from_chars(wert, wert + std::string_view(wert).size(), anzahl);
+    }
+    return anzahl;
+}
+
+class Ziehung {
+public:
+    explicit Ziehung(std::uint64_t saat) : zufall(saat) {}
+
+    int zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); }
+    bool muenze() { return zahl(0, 1) == 1; }
+
+    std::string ziffern(int anzahl, bool ersteohnenull)
+    {
+        std::string text;
+        for (int i = 0; i < anzahl; ++i) {
+            text += static_cast<char>('0' + zahl(i == 0 && ersteohnenull ? 1 : 0, 9));
+        }
+        return text;
+    }
+
+    // The digits after position p of a 17-digit expansion: a tie, just above it,
+    // or one, two or a few units of the 17th digit below it.
+    std::string schwanz(int laenge)
+    {
+        if (laenge <= 0) {
+            return {};
+        }
+        const std::string fuenf = "5" + std::string(static_cast<std::size_t>(laenge - 1), '0');
+        const std::string vier = "4" + std::string(static_cast<std::size_t>(laenge - 1), '9');
+        switch (zahl(0, 6)) {
+        case 0:
+            return fuenf;
+        case 1:
+            return fuenf.substr(0, fuenf.size() - 1) + "1";
+        case 2:
+            return vier;
+        case 3:
+            return vier.substr(0, vier.size() - 1) + "8";
+        case 4:
+            return vier.substr(0, vier.size() - 1) + "7";
+        case 5:  // the next-to-last digit decides: 4999…89 or 4999…79
+            return laenge >= 3 ? vier.substr(0, vier.size() - 2) + (muenze() ? "89" : "79") : vier;
+        default:
+            return ziffern(laenge, false);
+        }
+    }
+
+    // The double nearest to the text, or one of its neighbours.
+    double nahe(const std::string& text)
+    {
+        double v = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        switch (zahl(0, 3)) {
+        case 0:
+            return std::nextafter(v, 0.0);
+        case 1:
+            return std::nextafter(v, std::numeric_limits<double>::infinity());
+        default:
+            return v;
+        }
+    }
+
+    // A finite double >= 0 whose 17-digit expansion sits at or beside a tie at digit p+1.
+    double beiderrundung(int p)
+    {
+        int exponent = zahl(-14, 20);
+        if (zahl(0, 19) == 0) {
+            exponent = zahl(-300, 300);
+        }
+        std::string vorn = zahl(0, 7) == 0 ? std::string(static_cast<std::size_t>(p), '9') : ziffern(p, true);
+        const std::string alle = vorn + schwanz(17 - p);
+        return nahe(alle.substr(0, 1) + "." + alle.substr(1) + "e" + std::to_string(exponent));
+    }
+
+    // A double with a short exact expansion: an odd multiple of a small power of 1/2,
+    // so that a 5 can end the expansion right after digit p.
+    double kurz()
+    {
+        const int halbierungen = zahl(1, 12);
+        const auto ganz = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << zahl(1, 40))(zufall);
+        return std::ldexp(static_cast<double>(2 * ganz + 1), -halbierungen);
+    }
+
+    double beliebig()
+    {
+        for (;;) {
+            const double v = std::bit_cast<double>(zufall() >> 1);
+            if (std::isfinite(v)) {
+                return v;
+            }
+        }
+    }
+
+    std::mt19937_64 zufall;
+};
+
+struct Abweichungen {
+    int anzahl = 0;
+    void melden(double v, const std::string& wo, const std::string& erwartet, const std::string& ist)
+    {
+        if (++anzahl <= 10) {
+            std::array<char, 64> puffer{};
+            const auto ende = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v, std::chars_format::hex);
+            ADD_FAILURE() << "0x" << std::string_view(puffer.data(), static_cast<std::size_t>(ende.ptr - puffer.data()))
+                          << " " << wo << ": expected \"" << erwartet << "\", got \"" << ist << "\"";
+        }
+    }
+};
+
+class Gegenprobe : public ::testing::Test {
+protected:
+    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
+};
+
+// The reference itself on the rows everybody can check by hand.
+TEST_F(Gegenprobe, VergleichsschreibungStimmtAnBekanntenWerten)
+{
+    EXPECT_EQ(vergleichstext(12.5, 2, ','), "13");
+    EXPECT_EQ(vergleichstext(62.49999999999999, 2, ','), "63");
+    EXPECT_EQ(vergleichstext(8.349999999999999e-09, 2, ','), "8,4E-9");
+    EXPECT_EQ(vergleichstext(1.0495e-07, 2, ','), "1E-7");
+    EXPECT_EQ(vergleichstext(100, 2, ','), "1E2");
+    EXPECT_EQ(vergleichstext(0.9999999999999999, 14, ','), "1");
+    EXPECT_EQ(vergleichstext(12345678.9, 5, ','), "1,2346E7");
+    EXPECT_EQ(vergleichsprozent(0.9995, ','), "  99,95 %");
+    EXPECT_EQ(vergleichsprozent(5e-14, ','), "    0 %");
+    EXPECT_EQ(vergleichsprozent(2.5e-13, ','), "    2E-11 %");
+    EXPECT_EQ(vergleichsprozent(0.99999999999999, ','), "100 %");
+}
+
+TEST_F(Gegenprobe, ZahlentextAnRundungskanten)
+{
+    Ziehung ziehung(20260101);
+    Abweichungen abweichungen;
+    const std::uint64_t anzahl = vergleichsanzahl();
+    for (std::uint64_t i = 0; i < anzahl; ++i) {
+        const int p = 2 + static_cast<int>(i % 14);
+        double v = 0.0;
+        switch (ziehung.zahl(0, 9)) {
+        case 0:
+            v = ziehung.kurz();
+            break;
+        case 1:
+            v = ziehung.beliebig();
+            break;
+        default:
+            v = ziehung.beiderrundung(p);
+            break;
+        }
+        const char trenner = ziehung.muenze() ? ',' : '.';
+        trennersetzen(trenner, trenner == ',' ? '.' : ',');
+        const std::string erwartet = vergleichstext(v, p, trenner);
+        const std::string ist = zahlentext(v, p);
+        if (ist != erwartet) {
+            abweichungen.melden(v, "zahlentext, " + std::to_string(p) + " digits", erwartet, ist);
+        }
+    }
+    EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;
+}
+
+TEST_F(Gegenprobe, AusgabestringAnNeunenUndRundungskanten)
+{
+    Ziehung ziehung(20260102);
+    Abweichungen abweichungen;
+    const std::uint64_t anzahl = vergleichsanzahl();
+    for (std::uint64_t i = 0; i < anzahl; ++i) {
+        double x = 0.0;
+        switch (ziehung.zahl(0, 5)) {
+        case 0: {
+            // k nines, then a tie at the last percent digit shown (digit k+2 of x)
+            const int k = ziehung.zahl(1, 12);
+            const std::string vorn = std::string(static_cast<std::size_t>(k), '9') + ziehung.ziffern(2, false);
+            x = ziehung.nahe("0." + vorn + ziehung.schwanz(15 - k));
+            break;
+        }
+        case 1: {
+            // ties at digit 15 of x, where the 14-digit text may gain nines or become 1
+            const int k = ziehung.zahl(0, 14);
+            const std::string vorn =
+                k == 0 ? "8" + std::string(13, '9') : std::string(static_cast<std::size_t>(k), '9') + ziehung.ziffern(14 - k, false);
+            x = ziehung.nahe("0." + vorn + ziehung.schwanz(3));
+            break;
+        }
+        case 2: {
+            // x * 1e13 at or beside a half: the rounding to eleven percent decimals
+            const auto ganz = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << ziehung.zahl(1, 42))(ziehung.zufall);
+            x = ziehung.nahe(std::to_string(ganz) + ".5e-13");
+            break;
+        }
+        case 3: {
+            // a two-digit percentage at or beside a tie, at every size down to 1e-11 %
+            const int exponent = ziehung.zahl(-14, -1);
+            x = ziehung.nahe(ziehung.ziffern(1, true) + "." + ziehung.ziffern(1, false) + ziehung.schwanz(15) + "e" +
+                             std::to_string(exponent));
+            break;
+        }
+        case 4: {
+            // short exact expansions: 0.125, 0.625, 0.9375 and their kin
+            const int halbierungen = ziehung.zahl(1, 24);
+            x = std::ldexp(2.0 * ziehung.zahl(0, (1 << (halbierungen - 1)) - 1) + 1.0, -halbierungen);
+            break;
+        }
+        default:
+            x = std::uniform_real_distribution<double>(0.0, 1.0)(ziehung.zufall);
+            break;
+        }
+        const char trenner = ziehung.muenze() ? ',' : '.';
+        trennersetzen(trenner, trenner == ',' ? '.' : ',');
+        const std::string erwartet = vergleichsprozent(x, trenner);
+        const std::string ist = ausgabestring(x);
+        if (ist != erwartet) {
+            abweichungen.melden(x, "ausgabestring", erwartet, ist);
+        }
+    }
+    EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;
+}
+
+}  // namespace
+}  // namespace plenvokat

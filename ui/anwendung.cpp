@@ -68,7 +68,7 @@ void qtuebersetzungladen()
 
 namespace {
 std::chrono::nanoseconds abstand = verarbeitungsabstand;
-std::chrono::steady_clock::time_point zuletzt;
+std::chrono::steady_clock::duration zuletzt{};  // since the clock's epoch
 }  // namespace
 
 void verarbeitungsabstandsetzen(std::chrono::nanoseconds neuerabstand)
@@ -79,12 +79,12 @@ void verarbeitungsabstandsetzen(std::chrono::nanoseconds neuerabstand)
 void nachrichtenverarbeiten()
 {
     // Most calls find nothing to do, and processEvents costs far more than a clock read.
-    const auto jetzt = std::chrono::steady_clock::now();
+    const auto jetzt = std::chrono::steady_clock::now().time_since_epoch();
     if (jetzt - zuletzt < abstand) {
         return;
     }
     QCoreApplication::processEvents();
-    zuletzt = std::chrono::steady_clock::now();
+    zuletzt = std::chrono::steady_clock::now().time_since_epoch();
 }
 
 void beenden()

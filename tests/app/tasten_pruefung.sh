@@ -74,7 +74,7 @@ millisekunden() { echo $(( $(date +%s%N) / 1000000 )); }
 starten; klickbuendel
 dauer=$("$(dirname "$0")/xhelfer.py" escape "$pid"); wait "$pid"; code=$?
 echo "Escape after 1000 clicks: exit code $code after $dauer ms"
-if [ "$code" -ne 0 ] || [ "$dauer" -gt 100 ]; then
+if [ "$code" -ne 0 ] || [ "$dauer" -gt "${PLENVOKAT_ESCAPEFRIST:-100}" ]; then
   echo "FAIL: Escape after a burst of clicks"; fehler=1
 else
   echo "PASS: Escape after a burst of clicks"

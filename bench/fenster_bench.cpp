@@ -110,16 +110,16 @@ void klicknebenrechnen(benchmark::State& state)
     Malbeobachter beobachter;
     form->Buttonrechnen->installEventFilter(&beobachter);
     groesstesluecke = 0;
-    double klickzeit = 0.0;
-    double rechenzeit = 0.0;
+    double klickzeit = 1e300;  // the fastest of each, as others' work disturbs them least
+    double rechenzeit = 1e300;
     double malen = 0.0;
     for (auto _ : state) {
         nachrichtenverarbeitung = nullptr;
-        rechenzeit += sekunden([&] {
+        rechenzeit = std::min(rechenzeit, sekunden([&] {
             rechenzustand.k1 = static_cast<std::int32_t>(state.range(0));
             rechenzustand.k2 = static_cast<std::int32_t>(state.range(1));
             rechnen();
-        });
+        }));
         nachrichtenverarbeitung = zaehlendeverarbeitung;
         zaehlwerteeingeben(form, state);
         QApplication::processEvents();
@@ -130,7 +130,7 @@ void klicknebenrechnen(benchmark::State& state)
         const double k = std::chrono::duration<double>(Uhr::now() - anfang).count();
         groesstesluecke = std::max(groesstesluecke, schritte() - letzterstand);
         malen = std::max(malen, beobachter.gemalt == Uhr::time_point{} ? 1e9 : millisekunden(beobachter.gemalt - anfang));  // never painted: far off
-        klickzeit += k;
+        klickzeit = std::min(klickzeit, k);
         state.SetIterationTime(k);
     }
     nachrichtenverarbeitung = nullptr;

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -105,16 +106,17 @@ void blankerlauf(benchmark::State& state)
 }
 
 // The three in turn within each iteration, so that a busy machine slows all alike;
-// the time reported is rechnen's.
+// the ratios are of the fastest runs, which others' work disturbs least. The time
+// reported is rechnen's.
 void nebeneinander(benchmark::State& state)
 {
     const auto k1 = static_cast<std::int32_t>(state.range(0));
     const auto k2 = static_cast<std::int32_t>(state.range(1));
     nachrichtenverarbeitung = nullptr;
     const std::int32_t endn = endindex(k1, k2);
-    double rechnenzeit = 0.0;
-    double einfachzeit = 0.0;
-    double altzeit = 0.0;
+    double rechnenzeit = 1e300;
+    double einfachzeit = 1e300;
+    double altzeit = 1e300;
     for (auto _ : state) {
         const double r = sekunden([&] {
             rechenzustand.k1 = k1;
@@ -122,9 +124,9 @@ void nebeneinander(benchmark::State& state)
             rechnen();
             benchmark::DoNotOptimize(rechenzustand.summe);
         });
-        einfachzeit += sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Einfach>(k1, k2, endn)); });
-        altzeit += sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Alt>(k1, k2, endn)); });
-        rechnenzeit += r;
+        einfachzeit = std::min(einfachzeit, sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Einfach>(k1, k2, endn)); }));
+        altzeit = std::min(altzeit, sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Alt>(k1, k2, endn)); }));
+        rechnenzeit = std::min(rechnenzeit, r);
         state.SetIterationTime(r);
     }
     state.counters["gegen_schleife"] = rechnenzeit / einfachzeit;  // target: at most 1.03

@@ -42,9 +42,14 @@ struct Alt {
 };
 
 // The factor steps alone: k2 phase, k1 phase, series up to the final index.
+// The counts pass through DoNotOptimize, so that the compiler cannot compute the
+// loop once and keep its value.
 template <class Form>
 double blankeschleife(std::int32_t k1, std::int32_t k2, std::int32_t endn)
 {
+    benchmark::DoNotOptimize(k1);
+    benchmark::DoNotOptimize(k2);
+    benchmark::DoNotOptimize(endn);
     double glied = 0.25;
     std::int32_t exponent = 0;
     std::int32_t zaehler = 1;

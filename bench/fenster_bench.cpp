@@ -222,7 +222,7 @@ void groessteZaehlwerte(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(rechnenallein)->Apply(groessteZaehlwerte);
-BENCHMARK(klicknebenrechnen)->Apply(groessteZaehlwerte)->UseManualTime();
+BENCHMARK(klicknebenrechnen)->Args({10'000'000, 10'000'000})->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseManualTime();
 BENCHMARK(tastendruck)->Args({10'000'000, 10'000'000})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)

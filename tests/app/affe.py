@@ -306,18 +306,18 @@ class Affe:
         if p.feldtexte() != ("0", "0") or p.labeltexte() != ("", "", "") or p.beschriftung() != "rechnen":
             raise Fehlschlag(f"unexpected start: fields {p.feldtexte()}, labels {p.labeltexte()}, "
                              f"button {p.beschriftung()!r}")
-        if p.fokus() != 0:
+        self.fokus = self.fokus_abwarten()
+        if self.fokus != 0:
             raise Fehlschlag("the focus is not in k1 at start")
-        self.fokus = 0
 
     def escape_beenden(self):
         p = self.programm
         xdotool("key", "--delay", "0", "Escape")
         gesendet = time.monotonic()
         try:
-            code = p.prozess.wait(timeout=5)
+            code = p.prozess.wait(timeout=HAENGER)
         except subprocess.TimeoutExpired:
-            raise Fehlschlag("Escape did not end the program within 5 s")
+            raise Fehlschlag(f"Escape did not end the program within {HAENGER * 1000:.0f} ms")
         dauer = time.monotonic() - gesendet
         self.notiere(f"  ended after {dauer * 1000:.0f} ms")
         if code != 0:
@@ -410,16 +410,25 @@ class Affe:
             self.bericht_schliessen(bericht)
 
     def taste_messen(self, taste, ziel):
-        """Seconds from the key's delivery until the focus reached ziel; None on a report."""
+        """Seconds from the key's delivery until the focus reached ziel; None on a report.
+
+        A slow key while the program kept the CPU busy is a stall and fails at once;
+        a slow key while it hardly ran was the machine's doing, and may be tried again."""
         p = self.programm
         vorher = self.fokus
         xdotool("key", "--delay", "0", taste)
         gesendet = time.monotonic()
+        rechenzeit = p.rechenzeit()
         runde = 0
         while True:
             if p.fokusfolge[ziel].getState().contains(pyatspi.STATE_FOCUSED):
                 self.fokus = ziel
-                return time.monotonic() - gesendet
+                dauer = time.monotonic() - gesendet
+                beschaeftigt = p.rechenzeit() - rechenzeit
+                if dauer > ANTWORTZEIT and beschaeftigt > dauer / 2:
+                    raise Fehlschlag(f"{taste} took {dauer * 1000:.0f} ms while the program used "
+                                     f"{beschaeftigt * 1000:.0f} ms of CPU")
+                return dauer
             runde += 1
             if runde % 8 == 0:
                 p.lebt_oder_fehler()
@@ -490,7 +499,7 @@ class Affe:
     def in_ruhe(self, warten):
         """True once no calculation runs: the program uses no CPU for 60 ms."""
         p = self.programm
-        ende = time.monotonic() + (RUHEGRENZE if warten else 0)
+        ende = time.monotonic() + (RUHEGRENZE if warten else 0.1)
         while True:
             self.berichte_schliessen()
             vorher = p.rechenzeit()
@@ -558,8 +567,9 @@ class Affe:
         """The next action from the seeded stream, as a list of words."""
         w = self.wurf
         art = w.choices(
-            ["ziffern", "zeichen", "einfuegen", "klick", "stoss", "lang", "taste", "feld", "warten", "ruhe"],
-            weights=[14, 6, 14, 12, 5, 6, 16, 8, 4, 5])[0]
+            ["ziffern", "zeichen", "einfuegen", "klick", "stoss", "lang", "taste", "feld", "warten", "ruhe",
+             "eingabe"],
+            weights=[12, 5, 12, 10, 5, 5, 16, 6, 3, 4, 10])[0]
         if art == "ziffern":
             return [art, "".join(w.choice("0123456789") for _ in range(w.randint(1, 4)))]
         if art == "zeichen":
@@ -572,10 +582,14 @@ class Affe:
             return [art, str(w.randint(1_000_000, 10_000_000)), str(w.randint(0, 10_000_000)),
                     str(w.randint(0, 4)), str(w.randint(0, 150))]
         if art == "taste":
-            return [art, w.choices(["Tab", "shift+Tab", "Return", "KP_Enter", "space"],
-                                   weights=[4, 3, 2, 1, 3])[0]]
+            return [art, w.choices(["Tab", "shift+Tab", "Return", "KP_Enter", "space", "BackSpace", "Delete",
+                                    "ctrl+a BackSpace"],
+                                   weights=[4, 3, 2, 1, 3, 2, 1, 2])[0]]
         if art == "feld":
             return [art, str(w.randint(0, 1))]
+        if art == "eingabe":
+            # What a user does most: a new count in one field, then a click.
+            return [art, str(w.randint(0, 1)), w.choice(["", w.choice(KORPUS), str(w.randint(0, 3000))])]
         if art == "warten":
             return [art, str(w.randint(0, 300))]
         return [art]
@@ -611,7 +625,13 @@ class Affe:
         elif art == "klick":
             self.knopf_klicken()
         elif art == "stoss":
-            self.knopf_klicken(int(aktion[1]))
+            # Every click of a burst runs a whole calculation: few of them on large counts.
+            anzahl = int(aktion[1])
+            zahlen = [int(t) for t in p.feldtexte() if re.fullmatch(r"-?[0-9]{1,9}", t)]
+            if anzahl > 3 and sum(max(z, 0) for z in zahlen) > 100_000:
+                anzahl = 3
+                self.notiere("  3 clicks only: large counts")
+            self.knopf_klicken(anzahl)
         elif art == "lang":
             # Large counts: the following actions come during the calculation.
             for nummer, zahl in ((0, aktion[1]), (1, aktion[2])):
@@ -625,7 +645,9 @@ class Affe:
                 time.sleep(int(aktion[4]) / 1000)
                 self.knopf_klicken()
         elif art == "taste":
-            xdotool("key", "--delay", "0", aktion[1])
+            xdotool("key", "--delay", "0", *aktion[1].split())
+            if fokus in (0, 1) and ("BackSpace" in aktion[1] or aktion[1] == "Delete"):
+                self.feld_geaendert()
             if aktion[1] == "Tab":
                 self.fokus = (fokus + 1) % 3
             elif aktion[1] == "shift+Tab":
@@ -638,9 +660,17 @@ class Affe:
             x, y = p.mitte(p.felder[int(aktion[1])])
             xdotool("mousemove", x, y, "click", "1")
             self.fokus = int(aktion[1])
+        elif art == "eingabe":
+            x, y = p.mitte(p.felder[int(aktion[1])])
+            xdotool("mousemove", x, y, "click", "1", "key", "--delay", "0", "ctrl+a", "BackSpace")
+            if aktion[2]:
+                self.zwischenablage(aktion[2])
+                xdotool("key", "--delay", "0", "ctrl+v")
+            self.feld_geaendert()
+            self.knopf_klicken()
         elif art == "warten":
             time.sleep(int(aktion[1]) / 1000)
-        if art in ("klick", "stoss", "lang"):
+        if art in ("klick", "stoss", "lang", "eingabe"):
             self.fokus = 2
 
     # --- the run -----------------------------------------------------------------

@@ -627,10 +627,10 @@ class Affe:
         elif art == "stoss":
             # Every click of a burst runs a whole calculation: few of them on large counts.
             anzahl = int(aktion[1])
-            zahlen = [int(t) for t in p.feldtexte() if re.fullmatch(r"-?[0-9]{1,9}", t)]
-            if anzahl > 3 and sum(max(z, 0) for z in zahlen) > 100_000:
+            klein = all(re.fullmatch(r"[0-9]{1,4}", t) for t in p.feldtexte())
+            if anzahl > 3 and not klein:
                 anzahl = 3
-                self.notiere("  3 clicks only: large counts")
+                self.notiere("  3 clicks only: the counts may be large")
             self.knopf_klicken(anzahl)
         elif art == "lang":
             # Large counts: the following actions come during the calculation.

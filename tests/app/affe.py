@@ -29,6 +29,8 @@ RUHEGRENZE = 120.0        # longest wait for the calculations to end
 SPEICHERGRENZE_KB = 1024
 
 # Environment of a program start, and the separators the window must use under it.
+# Qt on X11 reads the locale from the environment once: its xcb plugin posts no locale
+# change and XSETTINGS carries none, so the locale changes between starts.
 GEBIETE = [
     ({"LC_ALL": "C"}, ".", ","),
     ({"LC_ALL": "en_US.UTF-8"}, ".", ","),

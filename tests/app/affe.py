@@ -50,8 +50,8 @@ KORPUS = [
     "ä", "ääääää", "1234567890", "           1", "",
 ]
 
-UNGUELTIG = re.compile(
-    r'^"(?P<text>[^\r\n]*)" is an invalid integer\.\r?\n\r?\n'
+BERICHT = re.compile(
+    r'^"(?P<text>[^\r\n]*)" is an invalid (?P<art>integer|float)\.\r?\n\r?\n'
     r'Press OK to ignore and risk data corruption\.\r?\nPress Abort to kill the program\.$')
 
 libc = ctypes.CDLL(None, use_errno=True)
@@ -88,7 +88,7 @@ class Sollwerte:
         if antwort[0] == "v":
             return ("", "", "vorzeitiger Abbruch")
         if antwort[0] != "p":
-            raise Fehlschlag(f"the engine reports an error for {k1}, {k2}: {antwort}")
+            return ("", "", "")   # the result text does not read back: a report, no result
         return (antwort[1], antwort[2], "")
 
     def irrtum(self, p, dez, tau):
@@ -348,7 +348,7 @@ class Affe:
         p = self.programm
         texte = [bericht.getChildAtIndex(i) for i in range(bericht.childCount)]
         meldung = next((t.name for t in texte if t.getRole() == pyatspi.ROLE_LABEL and t.name), "")
-        gefunden = UNGUELTIG.match(meldung)
+        gefunden = BERICHT.match(meldung)
         felder = p.feldtexte()
         self.zaehler["reports"] += 1
         self.notiere(f"  report: {meldung.splitlines()[0] if meldung else '?'}  (fields {felder})")
@@ -356,8 +356,10 @@ class Affe:
             raise Fehlschlag(f"report title {bericht.name!r}")
         if gefunden is None:
             raise Fehlschlag(f"unexpected report text {meldung!r}")
-        if gefunden["text"] not in felder:
+        if gefunden["art"] == "integer" and gefunden["text"] not in felder:
             raise Fehlschlag(f"the report quotes {gefunden['text']!r}, which is in neither field {felder}")
+        if gefunden["art"] == "float" and p.tau != " ":
+            raise Fehlschlag("a result text did not read back, with no blank as thousands separator")
         if self.klick == "nein":
             raise Fehlschlag("an error report without a click")
         self.bericht_gesehen = True
@@ -382,14 +384,16 @@ class Affe:
             xdotool("mousemove", x, y, "click", "1")
         else:
             xdotool("key", "--delay", "0", weg)
+        # Gone, or replaced by the report of a click that was waiting.
         ende = time.monotonic() + 5
-        while p.bericht() is not None:
+        while (offen := p.bericht()) is not None and offen.path == bericht.path:
             p.lebt_oder_fehler()
             if time.monotonic() > ende:
                 raise Fehlschlag("the report did not close")
             time.sleep(0.01)
         p.lebt_oder_fehler()
-        self.fokus = self.fokus_abwarten()
+        if offen is None:
+            self.fokus = self.fokus_abwarten()
 
     def fokus_abwarten(self):
         """The control that has the focus once the window has it again."""
@@ -532,8 +536,10 @@ class Affe:
             erlaubt = []
             if self.bericht_gesehen or self.klick == "vielleicht":
                 erlaubt.append(self.angezeigt)
-            if normiert and not self.bericht_gesehen:
-                erlaubt.append(self.sollwerte.ergebnis(int(felder[0]), int(felder[1]), p.dez, p.tau))
+            if normiert:
+                soll = self.sollwerte.ergebnis(int(felder[0]), int(felder[1]), p.dez, p.tau)
+                if not self.bericht_gesehen or soll == ("", "", ""):
+                    erlaubt.append(soll)
             if not erlaubt:
                 raise Fehlschlag(f"after a click the fields show {felder}")
             if labels not in erlaubt:

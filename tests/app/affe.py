@@ -561,7 +561,7 @@ class Affe:
             getippt, vorher = self.felder_vorher
             self.felder_vorher = None
             if p.feldtexte() != vorher:
-                raise Fehlschlag(f"typing {getippt!r} changed the fields: {vorher} -> {p.feldtexte()}")
+                raise Fehlschlag(f"{getippt!r} in a field changed the fields: {vorher} -> {p.feldtexte()}")
         labels = self.labels_pruefen()
         if self.klick == "nein" and not warten:
             # No click since the last rest: nothing may have changed them.
@@ -653,6 +653,8 @@ class Affe:
                 time.sleep(int(aktion[4]) / 1000)
                 self.knopf_klicken()
         elif art == "taste":
+            if aktion[1] in ("space", "Return", "KP_Enter") and self.klick == "nein" and fokus in (0, 1):
+                self.felder_vorher = (aktion[1], p.feldtexte())   # neither types nor clicks
             xdotool("key", "--delay", "0", *aktion[1].split())
             if fokus in (0, 1) and ("BackSpace" in aktion[1] or aktion[1] == "Delete"):
                 self.feld_geaendert()
@@ -871,6 +873,9 @@ def main():
             affe.speicher()
     except (Fehlschlag, subprocess.SubprocessError, OSError, Exception) as fehler:
         print(f"FAIL: {fehler}")
+        bild = os.path.join(tempfile.gettempdir(), f"affe-{args.samen}.xwd")
+        if subprocess.run(["xwd", "-root", "-silent", "-out", bild]).returncode == 0:
+            print(f"screen at the failure: {bild}")
         if affe is not None:
             print("actions:")
             print("\n".join(affe.liste))

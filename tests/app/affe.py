@@ -301,7 +301,8 @@ class Affe:
 
     # --- the program -----------------------------------------------------------
     def starten(self, gebiet):
-        self.protokoll.truncate(0)
+        self.protokoll.seek(0)
+        self.protokoll.truncate()
         self.programm = Programm(self.args.programm, gebiet, self.protokoll)
         self.neu_gestartet()
         p = self.programm

@@ -851,6 +851,7 @@ def main():
                         help="most clicks in one burst")
     parser.add_argument("--bereinigt", action="store_true", help="sanitizer build: RSS is not compared")
     parser.add_argument("--ohne-speicher", action="store_true", help="skip the 10,000 calculations")
+    parser.add_argument("--liste", action="store_true", help="print the actions also when all is well")
     parser.add_argument("--innen", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.samen is None:
@@ -885,13 +886,15 @@ def main():
                 print("program output:\n" + ausgabe)
             nummer = affe.zaehler["actions"]
             print(f"FAIL: seed {args.samen} at action #{nummer}; replay with: {os.path.abspath(sys.argv[0])} --programm "
-                  f"{args.programm} --sollwerte {args.sollwerte} --samen {args.samen} --anzahl {nummer}"
+                  f"{args.programm} --sollwerte {args.sollwerte} --samen {args.samen} --anzahl {nummer} --stoss {args.stoss}"
                   + (" --bereinigt" if args.bereinigt else ""))
         return 1
     finally:
         if affe is not None:
             affe.aufraeumen()
         xserver.ende()
+    if args.liste:
+        print("\n".join(affe.liste))
     z = affe.zaehler
     zeiten = sorted(affe.antwortzeiten)
     print(f"PASS: seed {args.samen}: {z['actions']} actions, {z['restarts']} restarts, "

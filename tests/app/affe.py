@@ -100,9 +100,16 @@ class Sollwerte:
         self.prozess.wait(timeout=10)
 
 
-class Maus:
-    """Clicks straight through XTest: xdotool needs milliseconds for each. Key presses
-    would not do: Qt takes a release and a press in the same millisecond for auto-repeat."""
+class XEreignis(ctypes.Union):
+    class Nachricht(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("l", ctypes.c_long * 5)]
+    _fields_ = [("xclient", Nachricht), ("platz", ctypes.c_long * 24)]
+
+
+class Anzeige:
+    """Straight to the X server, where xdotool is too slow or has no command."""
 
     def __init__(self):
         self.x11 = ctypes.CDLL("libX11.so.6")
@@ -111,17 +118,34 @@ class Maus:
         self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                        ctypes.POINTER(XEreignis)]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.anzeige = self.x11.XOpenDisplay(None)
         if not self.anzeige:
             raise Fehlschlag("XOpenDisplay failed")
 
     def klicken(self, anzahl, abstand):
+        """Clicks by XTest: xdotool needs milliseconds for each. Key presses would not do:
+        Qt takes a release and a press in the same millisecond for auto-repeat."""
         for _ in range(anzahl):
             self.xtst.XTestFakeButtonEvent(self.anzeige, 1, 1, 0)
             self.xtst.XTestFakeButtonEvent(self.anzeige, 1, 0, 0)
             self.x11.XFlush(self.anzeige)
             time.sleep(abstand)
+
+    def schliessen(self, fenster):
+        """A close request, as a window manager sends it for the close box."""
+        ereignis = XEreignis()
+        ereignis.xclient.type = 33   # ClientMessage
+        ereignis.xclient.window = fenster
+        ereignis.xclient.message_type = self.x11.XInternAtom(self.anzeige, b"WM_PROTOCOLS", 0)
+        ereignis.xclient.format = 32
+        ereignis.xclient.l[0] = self.x11.XInternAtom(self.anzeige, b"WM_DELETE_WINDOW", 0)
+        self.x11.XSendEvent(self.anzeige, fenster, 0, 0, ctypes.byref(ereignis))
+        self.x11.XFlush(self.anzeige)
 
     def ende(self):
         self.x11.XCloseDisplay(self.anzeige)
@@ -325,6 +349,23 @@ class Affe:
         self.notiere(f"  ended after {dauer * 1000:.0f} ms")
         if code != 0:
             raise Fehlschlag(f"Escape ended the program with exit code {code}")
+        self.programm = None
+
+    def schliessen_beenden(self):
+        """A close request ends the program once the running calculations are done."""
+        p = self.programm
+        anzeige = Anzeige()
+        try:
+            anzeige.schliessen(int(p.xfenster))
+        finally:
+            anzeige.ende()
+        try:
+            code = p.prozess.wait(timeout=RUHEGRENZE)
+        except subprocess.TimeoutExpired:
+            raise Fehlschlag(f"a close request did not end the program within {RUHEGRENZE:.0f} s")
+        self.notiere(f"  ended with exit code {code}")
+        if code != 0:
+            raise Fehlschlag(f"a close request ended the program with exit code {code}")
         self.programm = None
 
     def zwischenablage(self, text):
@@ -699,8 +740,12 @@ class Affe:
                 bis_neustart = self.wurf.randint(10, 40)
                 namen = " ".join(f"{k}={v}" for k, v in gebiet[0].items())
                 if self.programm is not None:
-                    self.notiere(f"Escape, restart under {namen}")
-                    self.escape_beenden()
+                    if self.wurf.random() < 0.7:
+                        self.notiere(f"Escape, restart under {namen}")
+                        self.escape_beenden()
+                    else:
+                        self.notiere(f"close request, restart under {namen}")
+                        self.schliessen_beenden()
                     self.zaehler["restarts"] += 1
                 else:
                     self.notiere(f"start under {namen}")
@@ -730,7 +775,7 @@ class Affe:
         self.pruefen()
         gemessen = {}
         erledigt = 0
-        maus = Maus()
+        maus = Anzeige()
         rechenzeit = p.rechenzeit()
         try:
             for ziel in [100] + list(range(1000, 10_001, 1000)):

@@ -29,6 +29,7 @@ laufpakete=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0
   fonts-liberation fonts-dejavu-core
+  libcli11-dev libboost-math-dev scdoc
 )
 
 testpakete=(
@@ -36,6 +37,7 @@ testpakete=(
   xvfb xauth xdotool xclip x11-xserver-utils x11-apps
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
+  man-db
 )
 
 gebaut_in() {

@@ -39,7 +39,8 @@ std::string ausgerichtet(std::string text)
     }
     const char dritte = text.size() > 2 ? text[2] : '\0';
     const bool zweistellig = dritte == ' ' || dritte == ',' || dritte == '.';
-    return std::string(zweistellig ? 2 : 4, ' ') + text;
+    text.insert(0, zweistellig ? 2 : 4, ' ');
+    return text;
 }
 
 std::string unausgerichtet(double x)
@@ -53,7 +54,8 @@ std::string unausgerichtet(double x)
     if (x <= 0.0) {
         return "0 %";
     }
-    const std::string s = zahlentext(x, erstestellen);
+    Zahlenpuffer puffer{};
+    const std::string_view s = zahlentext(x, erstestellen, puffer);
     if (s == "1") {
         return std::string(voll);
     }
@@ -64,11 +66,17 @@ std::string unausgerichtet(double x)
         }
     }
     if (neunen >= 1) {
-        const std::string zahl = zahlentext(x * 100.0, neunen + 2);
-        return zahl == "100" ? std::string(voll) : zahl + std::string(prozent);
+        std::string zahl = zahlentext(x * 100.0, neunen + 2);
+        if (zahl == "100") {
+            return std::string(voll);
+        }
+        zahl += prozent;
+        return zahl;
     }
     const double y = gerundet(x * prozentstellen) * prozentschritt;
-    return zahlentext(y, 2) + std::string(prozent);
+    std::string zahl = zahlentext(y, 2);
+    zahl += prozent;
+    return zahl;
 }
 
 }  // namespace

@@ -91,8 +91,9 @@ inline bool endet(double gliedwert, std::int64_t zaehlsumme, std::int32_t n)
 // The k2 phase (divisor: its own step) and the k1 phase (divisor: nenner).
 // Between two yields the fields live in registers; they are written back before
 // every yield and read afresh after it, since a nested run may change them all.
+// Without abgeben the run never yields; the stretches between yields stay the same.
 template <std::int32_t Rechenzustand::*schrittfeld, std::int32_t Rechenzustand::*anzahlfeld,
-          bool mitnenner>
+          bool mitnenner, bool abgeben>
 void vorphase(Rechenzustand& z)
 {
     while (z.*schrittfeld < z.*anzahlfeld) {
@@ -117,12 +118,13 @@ void vorphase(Rechenzustand& z)
         z.nenner = nenner;
         z.bereichsexponent = exponent;
         z.glied = glied;
-        if (schritt % schritteproaufruf == 0) {
+        if (abgeben && schritt % schritteproaufruf == 0) {
             melden();
         }
     }
 }
 
+template <bool abgeben>
 void reihenphase(Rechenzustand& z)
 {
     for (;;) {
@@ -165,7 +167,9 @@ void reihenphase(Rechenzustand& z)
         if (fertig) {
             return;
         }
-        melden();
+        if constexpr (abgeben) {
+            melden();
+        }
         if (endet(z.gliedwert, zaehlsumme(z), z.n)) {
             return;
         }
@@ -179,9 +183,12 @@ void bereichserweiterung()
     erweitere(rechenzustand.glied, rechenzustand.bereichsexponent);
 }
 
-void rechnen()
+namespace {
+
+// One run, R1 to R4; only the window's run yields.
+template <bool abgeben>
+void lauf(Rechenzustand& z)
 {
-    Rechenzustand& z = rechenzustand;
     z.summe = 0.0;
     z.glied = 0.25;
     z.i = 0;
@@ -190,9 +197,21 @@ void rechnen()
     z.zaehler = 1;
     z.nenner = 1;
     z.bereichsexponent = 0;
-    vorphase<&Rechenzustand::j, &Rechenzustand::k2, false>(z);
-    vorphase<&Rechenzustand::i, &Rechenzustand::k1, true>(z);
-    reihenphase(z);
+    vorphase<&Rechenzustand::j, &Rechenzustand::k2, false, abgeben>(z);
+    vorphase<&Rechenzustand::i, &Rechenzustand::k1, true, abgeben>(z);
+    reihenphase<abgeben>(z);
+}
+
+}  // namespace
+
+void rechnen()
+{
+    lauf<true>(rechenzustand);
+}
+
+void rechnen(Rechenzustand& z)
+{
+    lauf<false>(z);
 }
 
 }  // namespace plenvokat

@@ -9,7 +9,7 @@
 
 namespace plenvokat {
 
-// The one computation state of the process; zero at start.
+// The computation state: the window's one instance, zero at start, is rechenzustand.
 struct Rechenzustand {
     double glied = 0.0;      // running term; true value glied * 1e100^bereichsexponent
     double gliedwert = 0.0;  // the current term at its true magnitude
@@ -44,6 +44,12 @@ inline constexpr double bereichsunten = 1e-100;
 // Afterwards summe is the probability and n the final index;
 // n > reihengrenze means the series stopped at its bound.
 void rechnen();
+
+// The same run on a state of the caller's own, for threads that each keep one:
+// it never yields (nachrichtenverarbeitung is not called, whatever it is set to)
+// and touches nothing but z. Gives bit for bit what rechnen() gives on
+// rechenzustand without nachrichtenverarbeitung.
+void rechnen(Rechenzustand& z);
 
 // One range-extension step on glied and bereichsexponent.
 void bereichserweiterung();

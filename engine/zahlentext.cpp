@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace plenvokat {
 
@@ -40,7 +43,8 @@ struct Ziffernfolge {
     int exponent = 0;  // decimal exponent of the first digit
 };
 
-Ziffernfolge ziffernvon(double v)
+// All digits of the exact expansion, then rounded: works for every value.
+Ziffernfolge ziffernausentwicklung(double v)
 {
     std::array<char, genaueziffern + 16> puffer{};
     const auto ergebnis = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v,
@@ -50,27 +54,22 @@ Ziffernfolge ziffernvon(double v)
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), ergebnis.ptr, exponent);
 
-    std::array<char, genaueziffern + 1> alle{};
-    int laenge = 0;
-    for (const char* p = puffer.data(); p != e; ++p) {
-        if (*p != '.') {
-            alle[static_cast<std::size_t>(laenge++)] = *p;
-        }
-    }
-    while (laenge > 1 && alle[static_cast<std::size_t>(laenge - 1)] == '0') {
-        --laenge;
-    }
+    // The digits are the first character and those after the point; zeros at the end go.
+    const std::string_view nachpunkt(puffer.data() + 2, static_cast<std::size_t>(e - puffer.data() - 2));
+    const std::size_t letzte = nachpunkt.find_last_not_of('0');
+    const int laenge = letzte == std::string_view::npos ? 1 : static_cast<int>(letzte) + 2;
+    auto alle = [&puffer](int i) { return puffer[static_cast<std::size_t>(i == 0 ? 0 : i + 1)]; };
 
     Ziffernfolge d;
     d.exponent = exponent;
+    d.anzahl = std::min(laenge, rundungsstellen);
+    for (int i = 0; i < d.anzahl; ++i) {
+        d.ziffern[static_cast<std::size_t>(i)] = alle(i);
+    }
     if (laenge <= rundungsstellen) {
-        std::copy_n(alle.begin(), laenge, d.ziffern.begin());
-        d.anzahl = laenge;
         return d;
     }
-    std::copy_n(alle.begin(), rundungsstellen, d.ziffern.begin());
-    d.anzahl = rundungsstellen;
-    const char naechste = alle[rundungsstellen];
+    const char naechste = alle(rundungsstellen);
     const bool restnichtnull = laenge > rundungsstellen + 1;  // trailing zeros are gone
     const bool ungerade = ((d.ziffern[rundungsstellen - 1] - '0') % 2) != 0;
     const bool aufrunden = naechste > '5' || (naechste == '5' && (restnichtnull || ungerade));
@@ -91,38 +90,202 @@ Ziffernfolge ziffernvon(double v)
     return d;
 }
 
+// The same digits without writing the expansion out, for 1e-16 <= v < 1e16 roughly:
+// v = m * 2^e exactly, so v * 10^a = m * 5^a * 2^(e + a). With a chosen so that this
+// lies in [1e16, 1e17), its integer part holds the first 17 digits and the bits
+// shifted out tell whether the rest is zero, below, at or above one half.
+__extension__ using ganz128 = unsigned __int128;
+
+constexpr int hoechsterfuenferexponent = 32;  // 5^32 * 2^53 < 2^128
+
+// basis^0 to basis^(anzahl - 1).
+template <typename Zahl, std::size_t anzahl>
+constexpr std::array<Zahl, anzahl> potenzen(Zahl basis)
+{
+    std::array<Zahl, anzahl> p{};
+    p[0] = 1;
+    for (std::size_t k = 1; k != anzahl; ++k) {
+        p[k] = p[k - 1] * basis;
+    }
+    return p;
+}
+
+constexpr auto fuenferpotenzen = potenzen<ganz128, hoechsterfuenferexponent + 1>(5);
+
+constexpr std::uint64_t zehnhoch16 = 10'000'000'000'000'000ULL;
+constexpr std::uint64_t zehnhoch17 = 100'000'000'000'000'000ULL;
+
+// The integer part of v * 10^a and the bits below it, or false when they do not fit.
+bool skaliert(std::uint64_t m, int e, int a, std::uint64_t& ganz, ganz128& rest, ganz128& haelfte)
+{
+    if (a < 0 || a > hoechsterfuenferexponent) {
+        return false;
+    }
+    const ganz128 p = static_cast<ganz128>(m) * fuenferpotenzen[static_cast<std::size_t>(a)];
+    const int verschiebung = -(e + a);
+    if (verschiebung <= 0) {
+        const int links = -verschiebung;
+        if (links > 8 || p >= zehnhoch17 || (p << links) >= zehnhoch17) {
+            ganz = zehnhoch17;  // too large: the caller takes a smaller a
+            return true;
+        }
+        ganz = static_cast<std::uint64_t>(p << links);
+        rest = 0;
+        haelfte = 1;
+        return true;
+    }
+    if (verschiebung >= 128) {
+        return false;
+    }
+    const ganz128 oben = p >> verschiebung;
+    if (oben >= zehnhoch17) {
+        ganz = zehnhoch17;
+        return true;
+    }
+    ganz = static_cast<std::uint64_t>(oben);
+    rest = p & ((static_cast<ganz128>(1) << verschiebung) - 1);
+    haelfte = static_cast<ganz128>(1) << (verschiebung - 1);
+    return true;
+}
+
+// The digits as a whole number: wert has anzahl digits, the first one not 0.
+struct Ziffernzahl {
+    std::uint64_t wert = 0;
+    int anzahl = 0;
+    int exponent = 0;  // decimal exponent of the first digit
+};
+
+constexpr auto zehnerpotenzen = potenzen<std::uint64_t, 18>(10);
+
+std::uint64_t zehnhoch(int k)
+{
+    return zehnerpotenzen[static_cast<std::size_t>(k)];
+}
+
+// w / 10^k and w % 10^k. Each divisor is a constant here, which compilers turn into a
+// multiplication: a division by a variable takes several times as long.
+template <std::size_t... k>
+std::uint64_t durchzehnhoch(std::uint64_t w, int stellen, std::uint64_t& rest, std::index_sequence<k...> /*alle*/)
+{
+    std::uint64_t q = 0;
+    auto fall = [&](std::size_t i, std::uint64_t teiler) {
+        if (static_cast<int>(i) != stellen) {
+            return false;
+        }
+        q = w / teiler;
+        rest = w % teiler;
+        return true;
+    };
+    static_cast<void>((fall(k, zehnerpotenzen[k]) || ...));
+    return q;
+}
+
+std::uint64_t durchzehnhoch(std::uint64_t w, int stellen, std::uint64_t& rest)
+{
+    return durchzehnhoch(w, stellen, rest, std::make_index_sequence<zehnerpotenzen.size()>());
+}
+
+template <int k>
+void nullenweg(Ziffernzahl& d)
+{
+    constexpr std::uint64_t teiler = zehnerpotenzen[static_cast<std::size_t>(k)];
+    if (d.anzahl > k && d.wert % teiler == 0) {
+        d.wert /= teiler;
+        d.anzahl -= k;
+    }
+}
+
+// Drops the zeros at the end, at most 16: eight (twice), four, two and one at a time.
+void ohnenullen(Ziffernzahl& d)
+{
+    nullenweg<8>(d);
+    nullenweg<8>(d);
+    nullenweg<4>(d);
+    nullenweg<2>(d);
+    nullenweg<1>(d);
+}
+
+bool schnelleziffern(double v, Ziffernzahl& d)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto biasexponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biasexponent == 0 || biasexponent == 0x7FF) {
+        return false;  // subnormal: far out of range anyway
+    }
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e = biasexponent - 1075;  // v = m * 2^e, 2^52 <= m < 2^53
+    // 2^(e + 52) <= v < 2^(e + 53): the decimal exponent is about (e + 52) log10 2,
+    // off by at most one, which the range of the integer part tells.
+    const int x = e + 52;
+    int exponent = (x * 78913) >> 18;
+    std::uint64_t ganz = 0;
+    ganz128 rest = 0;
+    ganz128 haelfte = 0;
+    if (!skaliert(m, e, 16 - exponent, ganz, rest, haelfte)) {
+        return false;
+    }
+    if (ganz >= zehnhoch17 || ganz < zehnhoch16) {
+        exponent += ganz >= zehnhoch17 ? 1 : -1;
+        if (!skaliert(m, e, 16 - exponent, ganz, rest, haelfte) || ganz >= zehnhoch17 || ganz < zehnhoch16) {
+            return false;
+        }
+    }
+    d.exponent = exponent;
+    d.wert = ganz;
+    d.anzahl = rundungsstellen;
+    if (rest == 0) {
+        ohnenullen(d);  // the whole expansion, at most 17 digits
+        return true;
+    }
+    if (rest > haelfte || (rest == haelfte && (ganz & 1U) != 0)) {
+        ++d.wert;  // up: D ends at the digit that took the carry
+        if (d.wert == zehnhoch17) {
+            d.wert = 1;
+            d.anzahl = 1;
+            ++d.exponent;
+            return true;
+        }
+        ohnenullen(d);
+    }
+    return true;  // down: cut after the 17th digit, zeros included
+}
+
+Ziffernzahl ziffernvon(double v)
+{
+    Ziffernzahl d;
+    if (schnelleziffern(v, d)) {
+        return d;
+    }
+    const Ziffernfolge f = ziffernausentwicklung(v);
+    d.exponent = f.exponent;
+    d.anzahl = f.anzahl;
+    for (int i = 0; i < f.anzahl; ++i) {
+        d.wert = d.wert * 10 + static_cast<std::uint64_t>(f.ziffern[static_cast<std::size_t>(i)] - '0');
+    }
+    return d;
+}
+
 // Cuts d to stellen digits, rounding half up, and also up when the cut part is a
 // 4 followed by nines and a final 8 or 9: one unit of the 17th digit below a half.
-void rundeauf(Ziffernfolge& d, int stellen)
+// As numbers: the cut part r of l digits rounds up from 5 * 10^(l-1), and for l >= 4
+// (n >= stellen + 4) from 20 below that, which is 49..980 to 49..999.
+void rundeauf(Ziffernzahl& d, int stellen)
 {
-    const int n = d.anzahl;
-    if (n <= stellen) {
+    if (d.anzahl <= stellen) {
         return;
     }
-    auto ziffer = [&d](int i) { return d.ziffern[static_cast<std::size_t>(i - 1)]; };  // 1-based
-    bool aufrunden = ziffer(stellen + 1) >= '5';
-    if (!aufrunden && ziffer(stellen + 1) == '4' && n >= stellen + 4) {
-        bool neunen = true;
-        for (int i = stellen + 2; i <= n - 2; ++i) {
-            neunen = neunen && ziffer(i) == '9';
-        }
-        aufrunden = neunen && ziffer(n - 1) >= '8';
-    }
+    const int l = d.anzahl - stellen;
+    std::uint64_t rest = 0;
+    d.wert = durchzehnhoch(d.wert, l, rest);
+    const std::uint64_t haelfte = 5 * zehnhoch(l - 1);
+    const bool aufrunden = rest >= haelfte || (l >= 4 && rest >= haelfte - 20);
     d.anzahl = stellen;
-    if (!aufrunden) {
-        return;
-    }
-    int stelle = stellen - 1;
-    while (stelle >= 0 && d.ziffern[static_cast<std::size_t>(stelle)] == '9') {
-        d.ziffern[static_cast<std::size_t>(stelle)] = '0';
-        --stelle;
-    }
-    if (stelle < 0) {
-        d.ziffern[0] = '1';
-        std::fill(d.ziffern.begin() + 1, d.ziffern.begin() + stellen, '0');
-        ++d.exponent;
-    } else {
-        ++d.ziffern[static_cast<std::size_t>(stelle)];
+    if (aufrunden) {
+        ++d.wert;
+        if (d.wert == zehnhoch(stellen)) {
+            d.wert = zehnhoch(stellen - 1);
+            ++d.exponent;
+        }
     }
 }
 
@@ -261,52 +424,84 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe)
 
 std::string zahlentext(double v, int stellen)
 {
+    Zahlenpuffer puffer{};
+    return std::string(zahlentext(v, stellen, puffer));
+}
+
+std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
+{
     if (v == 0.0) {
         return "0";
     }
     stellen = std::clamp(stellen, 1, hoechststellen);
-    Ziffernfolge d = ziffernvon(v);
+    Ziffernzahl d = ziffernvon(v);
     rundeauf(d, stellen);
-    std::fill(d.ziffern.begin() + d.anzahl, d.ziffern.begin() + stellen, '0');
-    const std::string_view m(d.ziffern.data(), static_cast<std::size_t>(stellen));
+    ohnenullen(d);  // every form drops the zeros at the end of m(1) ... m(P)
     const int e = d.exponent;
 
-    std::string text;
-    text.reserve(32);
-    if (e >= -5 && e < stellen) {
-        if (e >= 0) {
-            text.append(m.substr(0, static_cast<std::size_t>(e) + 1));
-            text += dezimal;
-            text.append(m.substr(static_cast<std::size_t>(e) + 1));
+    // The digits, two at a time from the right.
+    constexpr std::string_view paare =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // 16 characters are always copied (a fixed size costs two moves, a variable one a call),
+    // so the digits sit in front of at least 16 zeros.
+    constexpr std::size_t stueck = 16;
+    std::array<char, 2 * stueck> ziffern{};
+    std::fill(ziffern.begin(), ziffern.end(), '0');
+    std::uint64_t w = d.wert;
+    auto p = static_cast<std::size_t>(d.anzahl);
+    while (p >= 2) {
+        const std::size_t zwei = 2 * static_cast<std::size_t>(w % 100);
+        w /= 100;
+        ziffern[--p] = paare[zwei + 1];
+        ziffern[--p] = paare[zwei];
+    }
+    if (p == 1) {
+        ziffern[0] = static_cast<char>('0' + w);
+    }
+    const std::string_view z(ziffern.data(), static_cast<std::size_t>(d.anzahl));
+
+    // At most "0", the separator, five zeros and 15 digits; text has room for 16 more.
+    static_assert(std::tuple_size_v<Zahlenpuffer> >= 2 + 5 + 15 + stueck);
+    constexpr std::string_view nullen = "0000000000000000";
+    std::size_t laenge = 0;
+    // The first n characters of the 16 at quelle.
+    auto schreibe = [&text, &laenge](const char* quelle, std::size_t n) {
+        std::memcpy(text.data() + laenge, quelle, stueck);
+        laenge += n;
+    };
+    auto zeichen = [&text, &laenge](char c) { text[laenge++] = c; };
+    if (e >= -5 && e < 0) {
+        zeichen('0');
+        zeichen(dezimal);
+        schreibe(nullen.data(), static_cast<std::size_t>(-e - 1));
+        schreibe(z.data(), z.size());
+        return {text.data(), laenge};
+    }
+    if (e >= 0 && e < stellen) {
+        const auto ganzteil = static_cast<std::size_t>(e) + 1;  // digits before the separator
+        if (z.size() <= ganzteil) {
+            schreibe(z.data(), z.size());
+            schreibe(nullen.data(), ganzteil - z.size());  // "100" stays "100"
         } else {
-            text += '0';
-            text += dezimal;
-            text.append(static_cast<std::size_t>(-e - 1), '0');
-            text.append(m);
+            schreibe(z.data(), ganzteil);
+            zeichen(dezimal);
+            schreibe(z.data() + ganzteil, z.size() - ganzteil);
         }
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == dezimal) {
-            text.pop_back();
-        }
-        return text;
+        return {text.data(), laenge};
     }
-    std::string_view rest = m.substr(1);
-    while (!rest.empty() && rest.back() == '0') {
-        rest.remove_suffix(1);
+    zeichen(z[0]);
+    if (z.size() > 1) {
+        zeichen(dezimal);
+        schreibe(z.data() + 1, z.size() - 1);
     }
-    text += m[0];
-    if (!rest.empty()) {
-        text += dezimal;
-        text.append(rest);
-    }
-    text += 'E';
+    zeichen('E');
     if (e < 0) {
-        text += '-';
+        zeichen('-');
     }
-    text += std::to_string(e < 0 ? -e : e);
-    return text;
+    const auto ergebnis = std::to_chars(text.data() + laenge, text.data() + text.size(), e < 0 ? -e : e);
+    return {text.data(), ergebnis.ptr};
 }
 
 double zahlenwert(std::string_view t)

@@ -4,6 +4,7 @@
 // Conversions between numbers and their texts in the user's notation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe);
 //   zahlentext(12345678.9, 5)         == "1,2346E7"
 //   zahlentext(0, 2)                  == "0"
 std::string zahlentext(double v, int stellen);
+
+// The same text, written into text: no allocation, for a caller that only reads it.
+// The view is valid as long as text.
+using Zahlenpuffer = std::array<char, 48>;
+std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text);
 
 // --- zahlenwert -----------------------------------------------------------
 // Reads a decimal text back into the nearest double.

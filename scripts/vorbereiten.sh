@@ -29,6 +29,7 @@ laufpakete=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland scdoc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n
+  libcli11-dev libboost-math-dev
 )
 
 testpakete=(
@@ -38,6 +39,7 @@ testpakete=(
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
   build-essential debhelper equivs devscripts lintian reuse appstream qt6-translations-l10n
+  man-db
 )
 
 gebaut_in() {

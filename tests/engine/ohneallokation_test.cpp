@@ -47,3 +47,13 @@ TEST(Speicher, RechnenAlloziertNichts)
     plenvokat::rechnen();
     EXPECT_EQ(allokationen.load(), vorher);
 }
+
+TEST(Speicher, RechnenAufEigenemZustandAlloziertNichts)
+{
+    plenvokat::Rechenzustand z;
+    z.k1 = 20'000;
+    z.k2 = 30'000;
+    const long vorher = allokationen.load();
+    plenvokat::rechnen(z);
+    EXPECT_EQ(allokationen.load(), vorher);
+}

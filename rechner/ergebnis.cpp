@@ -1,0 +1,280 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ergebnis.h"
+
+#include "ausgabestring.h"
+
+#include <boost/math/special_functions/beta.hpp>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace plenvokat::rechner {
+
+double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1, double t2)
+{
+    // Scaled first, so that neither the sum nor the quotient can overflow.
+    const double groesser = std::max(t1, t2);
+    const double a = t1 / groesser;
+    const double b = t2 / groesser;
+    const double x = a / (a + b);
+    return boost::math::ibeta(static_cast<double>(k1) + 1.0, static_cast<double>(k2) + 1.0, x);
+}
+
+std::string ohneausrichtung(std::string text)
+{
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    return text;
+}
+
+void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e)
+{
+    e.mitgeschlossen = false;
+    if (zeile.zeiten) {
+        e.wahrscheinlichkeit = geschlosseneform(zeile.k1, zeile.k2, zeile.zeiten->t1, zeile.zeiten->t2);
+        e.vorzeitig = false;
+    } else {
+        z.k1 = zeile.k1;
+        z.k2 = zeile.k2;
+        rechnen(z);
+        e.wahrscheinlichkeit = z.summe;
+        e.vorzeitig = vorzeitig(z.n);
+    }
+    if (e.vorzeitig) {
+        e.text.clear();
+        e.irrtum.clear();
+    } else {
+        std::string p = ausgabestring(e.wahrscheinlichkeit);
+        e.irrtum = ohneausrichtung(irrtumsstring(p));
+        e.text = ohneausrichtung(std::move(p));
+    }
+    if (geschlossen && !zeile.zeiten) {
+        e.mitgeschlossen = true;
+        e.geschlossen = geschlosseneform(zeile.k1, zeile.k2);
+        std::string p = ausgabestring(e.geschlossen);
+        e.geschlossenirrtum = ohneausrichtung(irrtumsstring(p));
+        e.geschlossentext = ohneausrichtung(std::move(p));
+    }
+}
+
+void kurztextanhaengen(double v, std::string& aus)
+{
+    std::array<char, 32> puffer{};
+    const auto ergebnis = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v);
+    aus.append(puffer.data(), ergebnis.ptr);
+}
+
+std::string kurztext(double v)
+{
+    std::string aus;
+    kurztextanhaengen(v, aus);
+    return aus;
+}
+
+namespace {
+
+// Collects one row, then appends it to the output at once.
+class Zeilenschreiber {
+public:
+    // puffer_ is written before it is read.
+    Zeilenschreiber(std::string& aus, std::size_t hoechstens) : aus_(aus)  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    {
+        if (hoechstens > puffer_.size()) {
+            gross_.resize(hoechstens);  // only for texts far longer than any percentage text
+            anfang_ = gross_.data();
+        }
+        p_ = anfang_;
+    }
+    Zeilenschreiber(const Zeilenschreiber&) = delete;
+    Zeilenschreiber& operator=(const Zeilenschreiber&) = delete;
+    ~Zeilenschreiber() { aus_.append(anfang_, p_); }
+
+    void roh(std::string_view text)
+    {
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    void zeichen(char c) { *p_++ = c; }
+    template <typename Zahl>
+    void zahl(Zahl v)
+    {
+        p_ = std::to_chars(p_, p_ + 32, v).ptr;
+    }
+
+private:
+    std::string& aus_;
+    std::array<char, 1024> puffer_;
+    std::string gross_;
+    char* anfang_ = puffer_.data();
+    char* p_ = nullptr;
+};
+
+constexpr std::string_view hex = "0123456789abcdef";
+
+// RFC 4180: in double quotes, a double quote inside doubled.
+void csvtext(const std::string& text, Zeilenschreiber& s)
+{
+    s.zeichen('"');
+    if (text.find('"') == std::string::npos) {
+        s.roh(text);
+    } else {
+        for (const char c : text) {
+            if (c == '"') {
+                s.zeichen('"');
+            }
+            s.zeichen(c);
+        }
+    }
+    s.zeichen('"');
+}
+
+void jsontext(const std::string& text, Zeilenschreiber& s)
+{
+    s.zeichen('"');
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            s.zeichen('\\');
+            s.zeichen(c);
+        } else if (u < 0x20) {
+            s.roh("\\u00");
+            s.zeichen(hex[u >> 4U]);
+            s.zeichen(hex[u & 0xFU]);
+        } else {
+            s.zeichen(c);
+        }
+    }
+    s.zeichen('"');
+}
+
+}  // namespace
+
+std::string kopfzeile(const Ausgabeform& form)
+{
+    if (form.format == Format::json) {
+        return {};
+    }
+    std::string kopf = "k1,k2,";
+    if (form.mitzeiten) {
+        kopf += "t1,t2,";
+    }
+    kopf += "wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig";
+    if (form.geschlossen) {
+        kopf += ",geschlossen,unterschied,geschlossentext,geschlossenirrtumstext";
+    }
+    kopf += '\n';
+    return kopf;
+}
+
+void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis& e, std::string& aus)
+{
+    const bool csv = form.format == Format::csv;
+    // Twelve fields at most: a number takes up to 32 characters, a name with its quotes 28,
+    // a text six times its length (JSON's \u00XX).
+    const std::size_t texte =
+        e.text.size() + e.irrtum.size() + e.geschlossentext.size() + e.geschlossenirrtum.size();
+    constexpr std::size_t feldplatz = 64;
+    Zeilenschreiber s(aus, 12 * feldplatz + 6 * texte + 8);
+    bool erstes = true;
+    auto feld = [&](std::string_view name) {
+        if (csv) {
+            if (!erstes) {
+                s.zeichen(',');
+            }
+        } else {
+            s.roh(erstes ? "{\"" : ",\"");
+            s.roh(name);
+            s.roh("\":");
+        }
+        erstes = false;
+    };
+    auto leer = [&] {
+        if (!csv) {
+            s.roh("null");
+        }
+    };
+    auto text = [&](const std::string& t) {
+        if (csv) {
+            csvtext(t, s);
+        } else {
+            jsontext(t, s);
+        }
+    };
+    auto zahloderleer = [&](bool da, double v) {
+        if (da) {
+            s.zahl(v);
+        } else {
+            leer();
+        }
+    };
+    feld("k1");
+    s.zahl(zeile.k1);
+    feld("k2");
+    s.zahl(zeile.k2);
+    if (form.mitzeiten || zeile.zeiten) {
+        feld("t1");
+        zahloderleer(zeile.zeiten.has_value(), zeile.zeiten ? zeile.zeiten->t1 : 0.0);
+        feld("t2");
+        zahloderleer(zeile.zeiten.has_value(), zeile.zeiten ? zeile.zeiten->t2 : 0.0);
+    }
+    feld("wahrscheinlichkeit");
+    zahloderleer(!e.vorzeitig, e.wahrscheinlichkeit);
+    feld("wahrscheinlichkeitstext");
+    text(e.text);
+    feld("irrtumstext");
+    text(e.irrtum);
+    feld("vorzeitig");
+    s.roh(csv ? (e.vorzeitig ? "1" : "0") : (e.vorzeitig ? "true" : "false"));
+    if (form.geschlossen) {
+        feld("geschlossen");
+        zahloderleer(e.mitgeschlossen, e.geschlossen);
+        feld("unterschied");
+        zahloderleer(e.mitgeschlossen && !e.vorzeitig, e.wahrscheinlichkeit - e.geschlossen);
+        feld("geschlossentext");
+        if (e.mitgeschlossen) {
+            text(e.geschlossentext);
+        } else {
+            leer();
+        }
+        feld("geschlossenirrtumstext");
+        if (e.mitgeschlossen) {
+            text(e.geschlossenirrtum);
+        } else {
+            leer();
+        }
+    }
+    if (!csv) {
+        s.zeichen('}');
+    }
+    s.zeichen('\n');
+}
+
+std::string paartext(const Ergebnis& e, bool genau)
+{
+    std::string aus;
+    if (e.vorzeitig) {
+        aus += "vorzeitiger Abbruch\n";
+    } else {
+        aus += "Berechnete Wahrscheinlichkeit: " + e.text + "\n";
+        aus += "Irrtumswahrscheinlichkeit: " + e.irrtum + "\n";
+    }
+    if ((genau || e.mitgeschlossen) && !e.vorzeitig) {
+        aus += "Wahrscheinlichkeit (genau): " + kurztext(e.wahrscheinlichkeit) + "\n";
+    }
+    if (e.mitgeschlossen) {
+        aus += "Geschlossene Form (genau): " + kurztext(e.geschlossen) + "\n";
+        if (!e.vorzeitig) {
+            aus += "Unterschied (Reihe - geschlossene Form): " + kurztext(e.wahrscheinlichkeit - e.geschlossen) + "\n";
+        }
+        aus += "Geschlossene Form, Berechnete Wahrscheinlichkeit: " + e.geschlossentext + "\n";
+        aus += "Geschlossene Form, Irrtumswahrscheinlichkeit: " + e.geschlossenirrtum + "\n";
+    }
+    return aus;
+}
+
+}  // namespace plenvokat::rechner

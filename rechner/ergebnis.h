@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// One pair computed as the window computes it, and written as text, CSV or JSON.
+#pragma once
+
+#include "rechenzustand.h"
+#include "zeile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plenvokat::rechner {
+
+struct Ergebnis {
+    double wahrscheinlichkeit = 0.0;  // summe of the series, or the incomplete beta function
+    bool vorzeitig = false;           // the series stopped at its bound: no texts
+    std::string text;                 // ausgabestring, without the alignment blanks
+    std::string irrtum;               // irrtumsstring, likewise
+    // With --geschlossen, for a pair without times: I_1/2(k1 + 1, k2 + 1) and its texts.
+    bool mitgeschlossen = false;
+    double geschlossen = 0.0;
+    std::string geschlossentext;
+    std::string geschlossenirrtum;
+};
+
+// P(lambda2 / t2 > lambda1 / t1) with flat priors: I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2),
+// by Boost.Math. Equal times give I_1/2, the closed form of the series.
+double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, double t2 = 1.0);
+
+// Computes zeile into e: the series with rechnen(z) when zeile has no times, else
+// geschlosseneform; the texts with ausgabestring and irrtumsstring. With geschlossen,
+// a pair without times also gets the closed form.
+// Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
+void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e);
+
+// The text without the blanks in front.
+std::string ohneausrichtung(std::string text);
+
+// The shortest decimal text that reads back to v, with "." (std::to_chars).
+std::string kurztext(double v);
+
+enum class Format { csv, json };
+
+struct Ausgabeform {
+    Format format = Format::csv;
+    bool mitzeiten = false;    // the columns t1 and t2
+    bool geschlossen = false;  // the columns of --geschlossen
+};
+
+// The CSV header with its line end; empty for JSON Lines.
+std::string kopfzeile(const Ausgabeform& form);
+
+// One CSV row, or one JSON object, with its line end, appended to aus.
+void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis& e, std::string& aus);
+
+// What the window shows, one line each: "Berechnete Wahrscheinlichkeit: 94 %",
+// "Irrtumswahrscheinlichkeit: 6,3 %", or "vorzeitiger Abbruch". With genau, the
+// probability's shortest text; with the closed form, its value, the difference
+// (series minus closed form) and its texts.
+std::string paartext(const Ergebnis& e, bool genau);
+
+}  // namespace plenvokat::rechner

@@ -1,0 +1,592 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "tabelle.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace plenvokat::rechner {
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+constexpr std::size_t lesegroesse = std::size_t{64} * 1024;
+constexpr std::size_t hoechstzeilenlaenge = 4096;
+constexpr std::size_t zeilenproblock = 1024;
+constexpr std::uint64_t arbeitproblock = std::uint64_t{1} << 21;  // series steps, some milliseconds
+constexpr unsigned blockeprothread = 4;
+constexpr auto fortschrittab = std::chrono::seconds(1);
+constexpr auto fortschrittstakt = std::chrono::milliseconds(200);
+
+struct Eintrag {
+    Zeile zeile;
+    std::uint64_t nummer = 0;  // the row's line in the input, from 1
+    std::string fehler;        // the whole message of a faulty row; empty for a row to compute
+};
+
+struct Block {
+    std::vector<Eintrag> eintraege;
+    std::size_t belegt = 0;  // entries in use; the others keep their memory for later blocks
+    bool mitzeiten = false;  // the output's columns t1 and t2
+    bool breitebekannt = false;
+    std::uint64_t bisbyte = 0;  // input read up to here
+    // Written by the worker:
+    std::string ausgabe;
+    std::string meldungen;
+    // Where each message stands among the rows: the output before it, and its end in
+    // meldungen, so that on one terminal both appear in input order.
+    std::vector<std::pair<std::size_t, std::size_t>> stellen;
+    std::uint64_t zeilen = 0;
+    std::uint64_t fehlerhaft = 0;
+    bool fertig = false;
+
+    void leeren()
+    {
+        belegt = 0;
+        ausgabe.clear();
+        meldungen.clear();
+        stellen.clear();
+        zeilen = 0;
+        fehlerhaft = 0;
+        fertig = false;
+    }
+    Eintrag& neu()
+    {
+        if (belegt == eintraege.size()) {
+            eintraege.emplace_back();
+        }
+        Eintrag& e = eintraege[belegt++];
+        e.fehler.clear();
+        return e;
+    }
+};
+
+// The state all threads share. It lives as long as its last user: after a closed
+// output pipe the reading thread may still wait on its input when the caller returns.
+struct Gemeinsam {
+    explicit Gemeinsam(const Tabellenauftrag& a)
+        : auftrag(a), ring(std::max<std::size_t>(8, std::size_t{blockeprothread} * a.arbeiter))
+    {
+    }
+
+    const Tabellenauftrag auftrag;
+    std::mutex sperre;
+    std::condition_variable lesen;     // the reader waits for a free slot
+    std::condition_variable arbeiten;  // workers wait for a block
+    std::condition_variable schreiben; // the writer waits for the next block in order
+    std::vector<Block> ring;
+    std::uint64_t gelesen = 0;      // blocks handed over by the reader
+    std::uint64_t vergeben = 0;     // blocks taken by workers
+    std::uint64_t geschrieben = 0;  // blocks written
+    bool leseende = false;
+    bool abbruch = false;
+    bool endemitzeiten = false;  // the columns t1 and t2, as known at the end of the input
+    bool lesefehler = false;
+
+    Block& platz(std::uint64_t nummer) { return ring[static_cast<std::size_t>(nummer % ring.size())]; }
+};
+
+std::string meldungsanfang(const Tabellenauftrag& a, std::uint64_t zeile)
+{
+    return a.programm + ": " + a.name + ":" + std::to_string(zeile) + ": ";
+}
+
+std::uint64_t arbeitvon(const Zeile& z, bool geschlossen)
+{
+    if (z.zeiten) {
+        return 4000;  // the incomplete beta function, about as long as a short series
+    }
+    const auto k1 = static_cast<std::uint64_t>(z.k1);
+    const auto k2 = static_cast<std::uint64_t>(z.k2);
+    return 2 * (k1 + k2) + 100 + (geschlossen ? 4000 : 0);
+}
+
+class Leser {
+public:
+    explicit Leser(std::shared_ptr<Gemeinsam> g) : g_(std::move(g)), tabelle_(g_->auftrag.zeiten) {}
+
+    void operator()()
+    {
+        try {
+            lauf();
+        } catch (const Abbruch&) {
+            // The writer stopped everything; nothing more to say.
+        } catch (const std::exception& fehler) {
+            abbrechen(std::string(fehler.what()));
+        }
+    }
+
+private:
+    // The writer's stop, seen while handing over a block from inside a line.
+    struct Abbruch : std::exception {
+        const char* what() const noexcept override { return "stopped"; }
+    };
+
+    void lauf()
+    {
+        bool lesefehler = false;
+        std::vector<char> puffer(lesegroesse);
+        for (;;) {
+            const ssize_t n = ::read(g_->auftrag.eingabe, puffer.data(), puffer.size());
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                const int fehler = errno;
+                if (!rest_.empty() && !ueberlang_) {
+                    zeile(rest_);  // what arrived before the fault still counts
+                }
+                block_.neu().nummer = 0;
+                block_.eintraege[block_.belegt - 1].fehler = g_->auftrag.programm + ": " + g_->auftrag.name + ": " + std::strerror(fehler);
+                lesefehler = true;
+                break;
+            }
+            if (n == 0) {
+                if (!rest_.empty() || ueberlang_) {
+                    zeilenende();
+                }
+                break;
+            }
+            bytes_ += static_cast<std::uint64_t>(n);
+            stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
+            if (static_cast<std::size_t>(n) < puffer.size() && block_.belegt > 0) {
+                // Nothing more at hand: hand over what there is, so slow input streams.
+                if (!weitergeben()) {
+                    return;
+                }
+            }
+        }
+        if (block_.belegt > 0 && !weitergeben()) {
+            return;
+        }
+        const std::lock_guard<std::mutex> halt(g_->sperre);
+        g_->leseende = true;
+        g_->lesefehler = g_->lesefehler || lesefehler;
+        g_->endemitzeiten = tabelle_.mitzeitspalten();
+        g_->arbeiten.notify_all();
+        g_->schreiben.notify_all();
+    }
+
+    void abbrechen(const std::string& grund)
+    {
+        const std::lock_guard<std::mutex> halt(g_->sperre);
+        g_->lesefehler = true;
+        const std::string meldung = g_->auftrag.programm + ": " + grund + "\n";
+        [[maybe_unused]] const ssize_t n = ::write(g_->auftrag.fehlerausgabe, meldung.data(), meldung.size());
+        g_->abbruch = true;
+        g_->arbeiten.notify_all();
+        g_->schreiben.notify_all();
+    }
+
+    void stueck(std::string_view daten)
+    {
+        while (!daten.empty()) {
+            const std::size_t ende = daten.find('\n');
+            const std::string_view teil = daten.substr(0, ende);
+            if (!ueberlang_) {
+                if (rest_.size() + teil.size() > hoechstzeilenlaenge) {
+                    ueberlang_ = true;
+                    rest_.clear();
+                } else if (ende != std::string_view::npos && rest_.empty()) {
+                    zeile(teil);  // the usual case: the whole line in the buffer, no copy
+                } else {
+                    rest_.append(teil);
+                }
+            }
+            if (ende == std::string_view::npos) {
+                return;
+            }
+            if (!ueberlang_ && !rest_.empty()) {
+                zeile(rest_);
+                rest_.clear();
+            } else if (ueberlang_) {
+                zeilenende();
+            }
+            daten.remove_prefix(ende + 1);
+        }
+    }
+
+    // The end of a line that is still in rest_, or that was too long.
+    void zeilenende()
+    {
+        if (ueberlang_) {
+            ++nummer_;
+            erstezeile_ = false;
+            ueberlang_ = false;
+            rest_.clear();
+            Eintrag& e = block_.neu();
+            e.nummer = nummer_;
+            e.fehler = meldungsanfang(g_->auftrag, nummer_) + "row longer than " +
+                       std::to_string(hoechstzeilenlaenge) + " bytes";
+            fertigeintrag(10);
+            return;
+        }
+        zeile(rest_);
+        rest_.clear();
+    }
+
+    void zeile(std::string_view text)
+    {
+        ++nummer_;
+        if (erstezeile_) {
+            erstezeile_ = false;
+            constexpr std::string_view bom = "\xEF\xBB\xBF";
+            if (text.substr(0, bom.size()) == bom) {
+                text.remove_prefix(bom.size());
+            }
+        }
+        if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
+        Zeile z;
+        grund_.clear();
+        const Zeilenart art = tabelle_.lies(text, z, grund_);
+        if (art == Zeilenart::leer || art == Zeilenart::kopf) {
+            return;
+        }
+        Eintrag& e = block_.neu();
+        e.nummer = nummer_;
+        if (art == Zeilenart::fehler) {
+            e.fehler = meldungsanfang(g_->auftrag, nummer_) + grund_;
+            fertigeintrag(10);
+            return;
+        }
+        e.zeile = z;
+        fertigeintrag(arbeitvon(z, g_->auftrag.geschlossen));
+    }
+
+    void fertigeintrag(std::uint64_t arbeit)
+    {
+        arbeit_ += arbeit;
+        if (block_.belegt >= zeilenproblock || arbeit_ >= arbeitproblock) {
+            if (!weitergeben()) {
+                throw Abbruch();
+            }
+        }
+    }
+
+    // Hands the block to the workers once a slot is free; false after an abort.
+    bool weitergeben()
+    {
+        block_.mitzeiten = tabelle_.mitzeitspalten();
+        block_.breitebekannt = tabelle_.breite() != 0;
+        block_.bisbyte = bytes_;
+        arbeit_ = 0;
+        std::unique_lock<std::mutex> halt(g_->sperre);
+        g_->lesen.wait(halt, [this] { return g_->abbruch || g_->gelesen - g_->geschrieben < g_->ring.size(); });
+        if (g_->abbruch) {
+            return false;
+        }
+        Block& platz = g_->platz(g_->gelesen);
+        std::swap(platz, block_);
+        ++g_->gelesen;
+        g_->arbeiten.notify_one();
+        halt.unlock();
+        block_.leeren();  // the slot's old memory, for the next block
+        return true;
+    }
+
+    std::shared_ptr<Gemeinsam> g_;
+    Tabellenleser tabelle_;
+    Block block_;
+    std::string rest_;
+    std::string grund_;
+    bool ueberlang_ = false;
+    bool erstezeile_ = true;
+    std::uint64_t nummer_ = 0;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t arbeit_ = 0;
+};
+
+void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis& e)
+{
+    const Ausgabeform form{a.format, b.mitzeiten, a.geschlossen};
+    for (std::size_t i = 0; i < b.belegt; ++i) {
+        const Eintrag& eintrag = b.eintraege[i];
+        if (!eintrag.fehler.empty()) {
+            b.meldungen += eintrag.fehler;
+            b.meldungen += '\n';
+            b.stellen.emplace_back(b.ausgabe.size(), b.meldungen.size());
+            if (eintrag.nummer > 0) {  // 0: a message about the input as a whole
+                ++b.zeilen;
+                ++b.fehlerhaft;
+            }
+            continue;
+        }
+        ++b.zeilen;
+        try {
+            berechnen(eintrag.zeile, a.geschlossen, z, e);
+            zeileschreiben(form, eintrag.zeile, e, b.ausgabe);
+        } catch (const std::exception& fehler) {
+            b.meldungen += meldungsanfang(a, eintrag.nummer);
+            b.meldungen += fehler.what();
+            b.meldungen += '\n';
+            b.stellen.emplace_back(b.ausgabe.size(), b.meldungen.size());
+            ++b.fehlerhaft;
+        }
+    }
+}
+
+void arbeiter(const std::shared_ptr<Gemeinsam>& g)
+{
+    // Each worker has its own state, on its own stack: nothing is shared while computing.
+    Rechenzustand z;
+    Ergebnis e;
+    std::unique_lock<std::mutex> halt(g->sperre);
+    for (;;) {
+        g->arbeiten.wait(halt, [&g] { return g->abbruch || g->leseende || g->vergeben < g->gelesen; });
+        if (g->abbruch || g->vergeben == g->gelesen) {
+            return;  // leseende, and nothing left to take
+        }
+        Block& b = g->platz(g->vergeben++);
+        halt.unlock();
+        blockrechnen(g->auftrag, b, z, e);
+        halt.lock();
+        b.fertig = true;
+        g->schreiben.notify_one();
+    }
+}
+
+// 0, or the errno of the failed write.
+int allesschreiben(int fd, std::string_view daten)
+{
+    while (!daten.empty()) {
+        const ssize_t n = ::write(fd, daten.data(), daten.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd warten{fd, POLLOUT, 0};
+                ::poll(&warten, 1, -1);
+                continue;
+            }
+            return errno;
+        }
+        daten.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// The progress bar on standard error: rows, rows per second, and for a file of known
+// size the part read and the time left.
+class Fortschritt {
+public:
+    Fortschritt(const Tabellenauftrag& a, std::uint64_t groesse)
+        : fd_(a.fehlerausgabe), an_(a.fortschritt), groesse_(groesse), start_(Uhr::now()),
+          ausgabeterminal_(::isatty(a.ausgabe) == 1)
+    {
+    }
+
+    void melden(std::uint64_t zeilen, std::uint64_t bytes)
+    {
+        zeilen_ = zeilen;
+        bytes_ = bytes;
+    }
+
+    // Draws when due; a second after the start, then every 200 ms.
+    void vielleichtzeichnen()
+    {
+        if (!an_) {
+            return;
+        }
+        const auto jetzt = Uhr::now();
+        if (jetzt - start_ < fortschrittab || (gezeigt_ && jetzt - zuletzt_ < fortschrittstakt)) {
+            return;
+        }
+        zuletzt_ = jetzt;
+        const double sekunden = std::chrono::duration<double>(jetzt - start_).count();
+        std::string text = "\r\033[K";
+        if (groesse_ > 0) {
+            const double anteil = std::min(1.0, static_cast<double>(bytes_) / static_cast<double>(groesse_));
+            constexpr int breite = 20;
+            const int voll = static_cast<int>(anteil * breite);
+            text += '[';
+            text.append(static_cast<std::size_t>(voll), '#');
+            text.append(static_cast<std::size_t>(breite - voll), ' ');
+            text += "] " + std::to_string(static_cast<int>(anteil * 100.0)) + " %  ";
+        }
+        text += std::to_string(zeilen_) + " rows  " +
+                std::to_string(static_cast<std::uint64_t>(static_cast<double>(zeilen_) / sekunden)) + " rows/s";
+        if (groesse_ > 0 && bytes_ > 0) {
+            const double rest = sekunden * static_cast<double>(groesse_ - std::min(bytes_, groesse_)) /
+                                static_cast<double>(bytes_);
+            const auto s = static_cast<std::uint64_t>(std::llround(rest));
+            const std::uint64_t sek = s % 60;
+            text += "  " + std::to_string(s / 60) + (sek < 10 ? ":0" : ":") + std::to_string(sek) + " left";
+        }
+        allesschreiben(fd_, text);
+        gezeigt_ = true;
+    }
+
+    // Takes the bar away before other text goes to the same terminal.
+    void wegvor(bool meldung)
+    {
+        if (gezeigt_ && (meldung || ausgabeterminal_)) {
+            weg();
+        }
+    }
+
+    void weg()
+    {
+        if (gezeigt_) {
+            allesschreiben(fd_, "\r\033[K");
+            gezeigt_ = false;
+        }
+    }
+
+private:
+    int fd_;
+    bool an_;
+    std::uint64_t groesse_;
+    Uhr::time_point start_;
+    Uhr::time_point zuletzt_{};
+    bool ausgabeterminal_;
+    bool gezeigt_ = false;
+    std::uint64_t zeilen_ = 0;
+    std::uint64_t bytes_ = 0;
+};
+
+std::uint64_t eingabegroesse(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return 0;
+    }
+    const off_t stelle = ::lseek(fd, 0, SEEK_CUR);
+    const off_t rest = info.st_size - (stelle > 0 ? stelle : 0);
+    return rest > 0 ? static_cast<std::uint64_t>(rest) : 0;
+}
+
+}  // namespace
+
+Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
+{
+    const std::uint64_t groesse = eingabegroesse(auftrag.eingabe);  // before anything is read
+    auto g = std::make_shared<Gemeinsam>(auftrag);
+    const unsigned anzahl = std::max(1U, auftrag.arbeiter);
+    std::vector<std::thread> arbeitende;
+    arbeitende.reserve(anzahl);
+    std::thread leser(Leser{g});
+    for (unsigned i = 0; i < anzahl; ++i) {
+        arbeitende.emplace_back(arbeiter, g);
+    }
+
+    Tabellenbilanz bilanz;
+    Fortschritt fortschritt(auftrag, groesse);
+    bool kopf = auftrag.format == Format::json;  // JSON Lines have no header
+    int schreiben = 0;  // errno of a failed write
+    auto kopfschreiben = [&](bool mitzeiten) {
+        kopf = true;
+        schreiben = allesschreiben(auftrag.ausgabe, kopfzeile({auftrag.format, mitzeiten, auftrag.geschlossen}));
+    };
+
+    std::unique_lock<std::mutex> halt(g->sperre);
+    for (;;) {
+        const bool bereit = g->schreiben.wait_for(halt, fortschrittstakt, [&g] {
+            return g->abbruch || (g->geschrieben < g->gelesen && g->platz(g->geschrieben).fertig) ||
+                   (g->leseende && g->geschrieben == g->gelesen);
+        });
+        if (!bereit) {
+            halt.unlock();
+            fortschritt.vielleichtzeichnen();
+            halt.lock();
+            continue;
+        }
+        if (g->abbruch || g->geschrieben == g->gelesen) {
+            break;
+        }
+        Block& b = g->platz(g->geschrieben);
+        halt.unlock();
+        if (!kopf && b.breitebekannt) {
+            fortschritt.wegvor(false);
+            kopfschreiben(b.mitzeiten);
+        }
+        // Rows and messages in turn, as they stand in the input.
+        const std::string_view ausgabe = b.ausgabe;
+        std::size_t zeilenbis = 0;
+        std::size_t meldungenbis = 0;
+        for (std::size_t i = 0; i <= b.stellen.size(); ++i) {
+            const auto [ausgabestelle, meldungsende] =
+                i < b.stellen.size() ? b.stellen[i] : std::pair{ausgabe.size(), b.meldungen.size()};
+            if (schreiben == 0 && ausgabestelle > zeilenbis) {
+                fortschritt.wegvor(false);
+                schreiben = allesschreiben(auftrag.ausgabe, ausgabe.substr(zeilenbis, ausgabestelle - zeilenbis));
+            }
+            zeilenbis = ausgabestelle;
+            if (meldungsende > meldungenbis) {
+                fortschritt.wegvor(true);
+                allesschreiben(auftrag.fehlerausgabe,
+                               std::string_view(b.meldungen).substr(meldungenbis, meldungsende - meldungenbis));
+            }
+            meldungenbis = meldungsende;
+        }
+        bilanz.zeilen += b.zeilen;
+        bilanz.fehlerhaft += b.fehlerhaft;
+        fortschritt.melden(bilanz.zeilen, b.bisbyte);
+        halt.lock();
+        b.fertig = false;
+        ++g->geschrieben;
+        g->lesen.notify_one();
+        if (schreiben != 0) {
+            g->abbruch = true;
+            g->arbeiten.notify_all();
+            g->lesen.notify_all();
+            break;
+        }
+        halt.unlock();
+        fortschritt.vielleichtzeichnen();
+        halt.lock();
+    }
+    const bool abgebrochen = g->abbruch;
+    const bool lesefehler = g->lesefehler;
+    const bool endemitzeiten = g->endemitzeiten;
+    halt.unlock();
+
+    for (std::thread& t : arbeitende) {
+        t.join();
+    }
+    if (schreiben == EPIPE) {
+        fortschritt.weg();
+        leser.detach();  // it may wait on its input for ever; the caller ends the process
+        bilanz.ende = Tabellenende::rohrzu;
+        return bilanz;
+    }
+    leser.join();
+    if (!kopf && schreiben == 0 && !abgebrochen && !lesefehler) {  // an empty table: its header alone
+        kopfschreiben(endemitzeiten);
+    }
+    fortschritt.weg();
+    if (schreiben == EPIPE) {
+        bilanz.ende = Tabellenende::rohrzu;
+    } else if (schreiben != 0) {
+        const std::string meldung = auftrag.programm + ": standard output: " + std::strerror(schreiben) + "\n";
+        allesschreiben(auftrag.fehlerausgabe, meldung);
+        bilanz.ende = Tabellenende::fehler;
+    } else if (lesefehler || abgebrochen) {
+        bilanz.ende = Tabellenende::fehler;
+    } else if (bilanz.fehlerhaft > 0) {
+        bilanz.ende = Tabellenende::zeilenfehler;
+    }
+    return bilanz;
+}
+
+}  // namespace plenvokat::rechner

@@ -1,0 +1,366 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The closed form against values known without it, the series against the closed
+// form, and the rows as CSV and JSON read back.
+#include "ergebnis.h"
+#include "zahlentext.h"
+#include "zerlegen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace plenvokat::rechner {
+namespace {
+
+using pruefung::csvlesen;
+using pruefung::jsonlesen;
+using pruefung::Jsonwert;
+using pruefung::zahlaus;
+
+__extension__ using ganz128 = unsigned __int128;
+
+// I_x(a, b) for whole a, b >= 1 and x = p / q: the probability that a binomial
+// variable of a + b - 1 trials and probability x is at least a, a finite sum of
+// whole numbers over q^(a + b - 1), exact in 128 bits for the sizes used here.
+long double binomialsumme(std::uint64_t a, std::uint64_t b, std::uint64_t p, std::uint64_t q)
+{
+    const std::uint64_t n = a + b - 1;
+    ganz128 zaehler = 0;
+    ganz128 binom = 1;  // C(n, j)
+    for (std::uint64_t j = 0; j <= n; ++j) {
+        if (j > 0) {
+            binom = binom * (n - j + 1) / j;
+        }
+        if (j >= a) {
+            ganz128 glied = binom;
+            for (std::uint64_t r = 0; r < j; ++r) {
+                glied *= p;
+            }
+            for (std::uint64_t r = 0; r < n - j; ++r) {
+                glied *= q - p;
+            }
+            zaehler += glied;
+        }
+    }
+    ganz128 nenner = 1;
+    for (std::uint64_t r = 0; r < n; ++r) {
+        nenner *= q;
+    }
+    return static_cast<long double>(zaehler) / static_cast<long double>(nenner);
+}
+
+struct Zeitfall {
+    std::int32_t k1, k2;
+    std::uint64_t t1, t2;
+};
+
+std::ostream& operator<<(std::ostream& os, const Zeitfall& f)
+{
+    return os << f.k1 << ", " << f.k2 << " in " << f.t1 << ", " << f.t2;
+}
+
+class Zeitenform : public ::testing::TestWithParam<Zeitfall> {};
+
+TEST_P(Zeitenform, GleichDerEndlichenBinomialsumme)
+{
+    const Zeitfall& f = GetParam();
+    const double wert = geschlosseneform(f.k1, f.k2, static_cast<double>(f.t1), static_cast<double>(f.t2));
+    const long double genau = binomialsumme(static_cast<std::uint64_t>(f.k1) + 1,
+                                            static_cast<std::uint64_t>(f.k2) + 1, f.t1, f.t1 + f.t2);
+    EXPECT_NEAR(wert, static_cast<double>(genau), 4e-16 + 1e-14 * static_cast<double>(genau));
+}
+
+// x = t1 / (t1 + t2); 128 bits hold (t1 + t2)^(k1 + k2 + 1) for these.
+INSTANTIATE_TEST_SUITE_P(Tabelle, Zeitenform, ::testing::Values(
+    Zeitfall{0, 0, 1, 1},
+    Zeitfall{0, 3, 1, 1},
+    Zeitfall{5, 10, 1, 1},
+    Zeitfall{10, 5, 1, 1},
+    Zeitfall{1, 3, 1, 3},
+    Zeitfall{1, 3, 3, 1},
+    Zeitfall{12, 3, 6, 1},   // 60 minutes against 10
+    Zeitfall{3, 12, 1, 6},
+    Zeitfall{0, 0, 1, 9},
+    Zeitfall{7, 0, 9, 1},
+    Zeitfall{20, 20, 2, 3},
+    Zeitfall{30, 10, 1, 1},
+    Zeitfall{4, 9, 5, 7}));
+
+// Larger sums, done exactly in rational arithmetic (Python's fractions.Fraction) and rounded once.
+struct Genauwert {
+    std::int32_t k1, k2;
+    int t1, t2;
+    double wert;
+};
+
+std::ostream& operator<<(std::ostream& os, const Genauwert& f)
+{
+    return os << f.k1 << ", " << f.k2 << " in " << f.t1 << ", " << f.t2;
+}
+
+class Zeitenformgenau : public ::testing::TestWithParam<Genauwert> {};
+
+TEST_P(Zeitenformgenau, GleichDerExaktenSumme)
+{
+    const Genauwert& f = GetParam();
+    const double wert = geschlosseneform(f.k1, f.k2, f.t1, f.t2);
+    // x = t1 / (t1 + t2) is rounded once; with thousands of counts that moves I_x by some 1e-14.
+    EXPECT_NEAR(wert, f.wert, 1e-13 * f.wert);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Zeitenformgenau, ::testing::Values(
+    Genauwert{120, 35, 60, 10, 0.9978065176894075},
+    Genauwert{80, 30, 60, 30, 0.09374432494733695},
+    Genauwert{1000, 1100, 1, 1, 0.9854446831570455},
+    Genauwert{1000, 150, 60, 10, 0.1195265120538359},
+    Genauwert{500, 520, 3, 3, 0.7343052716846414},
+    Genauwert{2000, 300, 600, 100, 0.0450884245816615},
+    Genauwert{0, 50, 10, 1, 1.0},
+    Genauwert{50, 0, 1, 10, 7.744137526818765e-54},
+    Genauwert{3000, 3050, 7, 7, 0.7398120358128437}));
+
+TEST(Zeitenform, BekannteWerte)
+{
+    EXPECT_EQ(geschlosseneform(0, 3), 15.0 / 16.0);             // the series: 0.9374999999999998
+    EXPECT_EQ(geschlosseneform(5, 10), 58651.0 / 65536.0);      // the series: 0.8949432373046876
+    EXPECT_EQ(geschlosseneform(0, 0, 60.0, 10.0), 60.0 / 70.0);  // I_x(1, 1) = x
+    EXPECT_DOUBLE_EQ(geschlosseneform(0, 1, 1.0, 3.0), 1.0 - 0.75 * 0.75);  // I_x(1, 2) = 1 - (1 - x)^2
+    // Times only count as a ratio.
+    EXPECT_EQ(geschlosseneform(12, 30, 3600.0, 600.0), geschlosseneform(12, 30, 60.0, 10.0));
+    // Times far apart neither overflow nor give a NaN.
+    EXPECT_EQ(geschlosseneform(5, 5, 1e300, 1e-300), 1.0);
+    EXPECT_EQ(geschlosseneform(5, 5, 1e-300, 1e300), 0.0);
+}
+
+struct Paar {
+    std::int32_t k1, k2;
+};
+
+std::ostream& operator<<(std::ostream& os, const Paar& p)
+{
+    return os << p.k1 << ", " << p.k2;
+}
+
+double reihe(Paar p)
+{
+    Rechenzustand z;
+    z.k1 = p.k1;
+    z.k2 = p.k2;
+    rechnen(z);
+    return z.summe;
+}
+
+class ReiheGegenGeschlossen : public ::testing::TestWithParam<Paar> {};
+
+TEST_P(ReiheGegenGeschlossen, BisZehnHochFuenfAufEinZehnBillionstel)
+{
+    const Paar p = GetParam();
+    EXPECT_NEAR(reihe(p), geschlosseneform(p.k1, p.k2), 1e-13);
+}
+
+std::vector<Paar> gitter()
+{
+    const std::vector<std::int32_t> werte{0, 1, 2, 3, 5, 10, 30, 100, 333, 1000, 4000, 10'000, 31'623, 100'000};
+    std::vector<Paar> paare;
+    for (const std::int32_t a : werte) {
+        for (const std::int32_t b : werte) {
+            paare.push_back({a, b});
+        }
+    }
+    // Close pairs, where the probability is near 1/2 and every digit shows.
+    paare.insert(paare.end(), {{99'999, 100'000}, {100'000, 99'000}, {50'000, 50'300}, {777, 800}});
+    return paare;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gitter, ReiheGegenGeschlossen, ::testing::ValuesIn(gitter()));
+
+class GrosseReiheGegenGeschlossen : public ::testing::TestWithParam<Paar> {};
+
+TEST_P(GrosseReiheGegenGeschlossen, BisZehnHochSiebenAufZweiBillionstel)
+{
+    const Paar p = GetParam();
+    EXPECT_NEAR(reihe(p), geschlosseneform(p.k1, p.k2), 2e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gitter, GrosseReiheGegenGeschlossen, ::testing::Values(
+    Paar{0, 10'000'000},  // the series: 1.0000000000014049
+    Paar{1, 10'000'000},
+    Paar{10'000'000, 0},
+    Paar{10'000'000, 10'000'000},
+    Paar{10'000'000, 9'999'999},
+    Paar{1'000'000, 1'001'000},
+    Paar{5'000'000, 4'997'000}));
+
+TEST(ReiheGegenGeschlossen, AbweichungBeiNullUndZehnMillionen)
+{
+    // What the issue names: the series' accumulated rounding, 1.4e-12 above 1.
+    const double r = reihe({0, 10'000'000});
+    EXPECT_EQ(r, 1.0000000000014049);
+    EXPECT_NEAR(r - geschlosseneform(0, 10'000'000), 1.4e-12, 0.05e-12);
+}
+
+class Trenner : public ::testing::Test {
+protected:
+    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
+};
+
+TEST_F(Trenner, TexteOhneAusrichtungMitDemDezimaltrenner)
+{
+    trennersetzen(',', '.');
+    Rechenzustand z;
+    Ergebnis e;
+    berechnen({0, 10, std::nullopt}, false, z, e);
+    EXPECT_EQ(e.wahrscheinlichkeit, 0.9995117187500001);
+    EXPECT_EQ(e.text, "99,951 %");
+    EXPECT_EQ(e.irrtum, "0,049 %");
+    EXPECT_FALSE(e.vorzeitig);
+    EXPECT_FALSE(e.mitgeschlossen);
+    berechnen({0, 3, std::nullopt}, true, z, e);
+    EXPECT_EQ(e.wahrscheinlichkeit, 0.9374999999999998);
+    EXPECT_EQ(e.text, "93,7 %");
+    EXPECT_EQ(e.irrtum, "6,3 %");
+    ASSERT_TRUE(e.mitgeschlossen);
+    EXPECT_EQ(e.geschlossen, 0.9375);
+    EXPECT_EQ(e.geschlossentext, "93,8 %");
+    EXPECT_EQ(e.geschlossenirrtum, "6,2 %");
+    EXPECT_EQ(paartext(e, false),
+              "Berechnete Wahrscheinlichkeit: 93,7 %\n"
+              "Irrtumswahrscheinlichkeit: 6,3 %\n"
+              "Wahrscheinlichkeit (genau): 0.9374999999999998\n"
+              "Geschlossene Form (genau): 0.9375\n"
+              "Unterschied (Reihe - geschlossene Form): -2.220446049250313e-16\n"
+              "Geschlossene Form, Berechnete Wahrscheinlichkeit: 93,8 %\n"
+              "Geschlossene Form, Irrtumswahrscheinlichkeit: 6,2 %\n");
+}
+
+TEST(Paartext, VorzeitigerAbbruchStattDerTexte)
+{
+    Ergebnis e;
+    e.vorzeitig = true;
+    e.wahrscheinlichkeit = 0.25;
+    EXPECT_EQ(paartext(e, true), "vorzeitiger Abbruch\n");
+}
+
+// Rows as the worker writes them, read back by an RFC 4180 reader and a JSON reader.
+struct Ausgabefall {
+    Zeile zeile;
+    Ergebnis e;
+};
+
+std::vector<Ausgabefall> ausgabefaelle()
+{
+    std::vector<Ausgabefall> faelle;
+    Ergebnis e;
+    e.wahrscheinlichkeit = 0.9995117187500001;
+    e.text = "99,951 %";
+    e.irrtum = "0,049 %";
+    faelle.push_back({{0, 10, std::nullopt}, e});
+    e.wahrscheinlichkeit = 5.530763756141525e-22;
+    e.text = "0 %";
+    e.irrtum = "100 %";
+    faelle.push_back({{10'000'000, 3, Zeiten{60.0, 0.125}}, e});
+    e.wahrscheinlichkeit = 0.5;
+    e.text = "5\"0 %";  // a separator no locale has, to see the quoting
+    e.irrtum = "a\\b";
+    e.mitgeschlossen = true;
+    e.geschlossen = 0.5000000000000001;
+    e.geschlossentext = "50 %";
+    e.geschlossenirrtum = "50 %";
+    faelle.push_back({{3, 3, std::nullopt}, e});
+    e = Ergebnis{};
+    e.vorzeitig = true;
+    e.wahrscheinlichkeit = 0.125;
+    faelle.push_back({{1, 2, std::nullopt}, e});
+    return faelle;
+}
+
+TEST(Ausgabe, CsvLiestSichZurueck)
+{
+    for (const bool geschlossen : {false, true}) {
+        const Ausgabeform form{Format::csv, true, geschlossen};
+        std::string text = kopfzeile(form);
+        for (const Ausgabefall& f : ausgabefaelle()) {
+            zeileschreiben(form, f.zeile, f.e, text);
+        }
+        const auto zeilen = csvlesen(text);
+        ASSERT_EQ(zeilen.size(), 5U);
+        const std::size_t spalten = geschlossen ? 12 : 8;
+        ASSERT_EQ(zeilen[0].size(), spalten);
+        EXPECT_EQ(zeilen[0][0].text, "k1");
+        EXPECT_EQ(zeilen[0][4].text, "wahrscheinlichkeit");
+        EXPECT_EQ(zeilen[0][7].text, "vorzeitig");
+        const auto faelle = ausgabefaelle();
+        for (std::size_t i = 0; i < faelle.size(); ++i) {
+            const auto& z = zeilen[i + 1];
+            const Ausgabefall& f = faelle[i];
+            ASSERT_EQ(z.size(), spalten) << "row " << i;
+            EXPECT_EQ(z[0].text, std::to_string(f.zeile.k1));
+            EXPECT_EQ(z[1].text, std::to_string(f.zeile.k2));
+            if (f.zeile.zeiten) {
+                EXPECT_EQ(zahlaus(z[2].text), f.zeile.zeiten->t1);
+                EXPECT_EQ(zahlaus(z[3].text), f.zeile.zeiten->t2);
+            } else {
+                EXPECT_EQ(z[2].text, "");
+                EXPECT_EQ(z[3].text, "");
+            }
+            if (f.e.vorzeitig) {
+                EXPECT_EQ(z[4].text, "");
+            } else {
+                EXPECT_EQ(zahlaus(z[4].text), f.e.wahrscheinlichkeit);  // bit for bit
+            }
+            EXPECT_TRUE(z[5].inanfuehrung);
+            EXPECT_TRUE(z[6].inanfuehrung);
+            EXPECT_EQ(z[5].text, f.e.text);
+            EXPECT_EQ(z[6].text, f.e.irrtum);
+            EXPECT_EQ(z[7].text, f.e.vorzeitig ? "1" : "0");
+            if (geschlossen) {
+                EXPECT_EQ(z[8].text, f.e.mitgeschlossen ? kurztext(f.e.geschlossen) : "");
+                EXPECT_EQ(z[10].text, f.e.mitgeschlossen ? f.e.geschlossentext : "");
+            }
+        }
+    }
+}
+
+TEST(Ausgabe, JsonLiestSichZurueck)
+{
+    const Ausgabeform form{Format::json, false, true};
+    EXPECT_EQ(kopfzeile(form), "");
+    for (const Ausgabefall& f : ausgabefaelle()) {
+        std::string text;
+        zeileschreiben(form, f.zeile, f.e, text);
+        ASSERT_EQ(text.back(), '\n');
+        text.pop_back();
+        ASSERT_EQ(text.find('\n'), std::string::npos);
+        const auto o = jsonlesen(text);
+        EXPECT_EQ(o.at("k1").text, std::to_string(f.zeile.k1));
+        EXPECT_EQ(o.at("k2").text, std::to_string(f.zeile.k2));
+        EXPECT_EQ(o.count("t1"), f.zeile.zeiten ? 1U : 0U);
+        if (f.zeile.zeiten) {
+            EXPECT_EQ(o.at("t2").zahl, f.zeile.zeiten->t2);
+        }
+        if (f.e.vorzeitig) {
+            EXPECT_EQ(o.at("wahrscheinlichkeit").art, Jsonwert::Art::null);
+            EXPECT_EQ(o.at("vorzeitig").art, Jsonwert::Art::wahr);
+        } else {
+            EXPECT_EQ(o.at("wahrscheinlichkeit").zahl, f.e.wahrscheinlichkeit);
+            EXPECT_EQ(o.at("vorzeitig").art, Jsonwert::Art::falsch);
+        }
+        EXPECT_EQ(o.at("wahrscheinlichkeitstext").text, f.e.text);
+        EXPECT_EQ(o.at("irrtumstext").text, f.e.irrtum);
+        if (f.e.mitgeschlossen) {
+            EXPECT_EQ(o.at("geschlossen").zahl, f.e.geschlossen);
+            EXPECT_EQ(o.at("geschlossentext").text, f.e.geschlossentext);
+        } else {
+            EXPECT_EQ(o.at("geschlossen").art, Jsonwert::Art::null);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace plenvokat::rechner

@@ -1,0 +1,577 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// plenvokat-rechnen run as a user runs it: arguments, standard input, locale, pipes
+// and a terminal; its outputs and exit status compared with what they must be.
+#include "lauf.h"
+#include "zerlegen.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace plenvokat::pruefung {
+namespace {
+
+// --- One pair on the command line -----------------------------------------------
+
+struct Fensterfall {
+    std::string k1, k2;
+    std::string summe;  // the shortest text of summe
+    std::string text, irrtum;  // with ',' as decimal separator
+};
+
+std::ostream& operator<<(std::ostream& os, const Fensterfall& f)
+{
+    return os << f.k1 << ", " << f.k2;
+}
+
+std::string mitpunkt(std::string text)
+{
+    for (char& c : text) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return text;
+}
+
+class Fenstertexte : public ::testing::TestWithParam<Fensterfall> {};
+
+TEST_P(Fenstertexte, WieImFensterUnterBeidenLocales)
+{
+    const Fensterfall& f = GetParam();
+    const std::string erwartet =
+        "Berechnete Wahrscheinlichkeit: " + f.text + "\nIrrtumswahrscheinlichkeit: " + f.irrtum + "\n";
+    const Lauf deutsch = lauf({f.k1, f.k2}, {}, "de_DE.UTF-8");
+    EXPECT_EQ(deutsch.aus, erwartet);
+    EXPECT_EQ(deutsch.fehler, "");
+    EXPECT_EQ(deutsch.code, 0);
+    const Lauf c = lauf({f.k1, f.k2, "--genau"}, {}, "C");
+    EXPECT_EQ(c.aus, mitpunkt(erwartet) + "Wahrscheinlichkeit (genau): " + f.summe + "\n");
+    EXPECT_EQ(c.fehler, "");
+    EXPECT_EQ(c.code, 0);
+}
+
+// Count pairs whose series results and texts are known, from the window's own tables.
+INSTANTIATE_TEST_SUITE_P(BekanntePaare, Fenstertexte, ::testing::Values(
+    Fensterfall{"0", "0", "0.5", "50 %", "50 %"},
+    Fensterfall{"0", "1", "0.7499999999999999", "75 %", "25 %"},
+    Fensterfall{"2", "0", "0.125", "13 %", "87 %"},
+    Fensterfall{"0", "2", "0.875", "88 %", "12 %"},
+    Fensterfall{"1", "3", "0.8124999999999998", "81 %", "19 %"},
+    Fensterfall{"0", "10", "0.9995117187500001", "99,951 %", "0,049 %"},
+    Fensterfall{"0", "20", "0.9999995231628419", "99,999952 %", "0,000048 %"},
+    Fensterfall{"0", "30", "0.9999999995343386", "99,999999953 %", "4,7E-8 %"},
+    Fensterfall{"0", "40", "0.9999999999995454", "99,99999999995 %", "5E-11 %"},
+    Fensterfall{"100", "0", "3.944304526105059e-31", "0 %", "100 %"},
+    Fensterfall{"0", "2000", "1.0000000000000075", "100 %", "0 %"},
+    Fensterfall{"5", "10", "0.8949432373046876", "89 %", "11 %"},
+    Fensterfall{"10", "5", "0.10505676269531249", "11 %", "89 %"},
+    Fensterfall{"1000", "1000", "0.5000000000000041", "50 %", "50 %"},
+    Fensterfall{"2000", "0", "0", "0 %", "100 %"},
+    Fensterfall{"+12", "30.0", "0.9972992136727042", "99,73 %", "0,27 %"},
+    Fensterfall{"10000000", "10000000", "0.500000000000702", "50 %", "50 %"}));
+
+// LC_NUMERIC alone decides the separators; LC_ALL, when set, wins over it.
+TEST(Paar, TrennerAusLcNumeric)
+{
+    auto mitumgebung = [](const std::vector<std::string>& umgebung) {
+        const Tempdatei aus;
+        const int e = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int a = ::open(aus.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const pid_t pid = starten({"0", "10"}, e, a, a, umgebung);
+        ::close(e);
+        ::close(a);
+        EXPECT_EQ(warten(pid), 0);
+        return zeilen(aus.inhalt()).at(0);
+    };
+    EXPECT_EQ(mitumgebung({"LANG=C", "LC_NUMERIC=de_DE.UTF-8"}), "Berechnete Wahrscheinlichkeit: 99,951 %");
+    EXPECT_EQ(mitumgebung({"LANG=de_DE.UTF-8", "LC_NUMERIC=C"}), "Berechnete Wahrscheinlichkeit: 99.951 %");
+    EXPECT_EQ(mitumgebung({"LANG=de_DE.UTF-8"}), "Berechnete Wahrscheinlichkeit: 99,951 %");
+    EXPECT_EQ(mitumgebung({"LC_ALL=C", "LC_NUMERIC=de_DE.UTF-8"}), "Berechnete Wahrscheinlichkeit: 99.951 %");
+    EXPECT_EQ(mitumgebung({"LC_ALL=xx_XX.nicht-da"}), "Berechnete Wahrscheinlichkeit: 99.951 %");
+}
+
+TEST(Paar, GeschlosseneFormNebenDerReihe)
+{
+    const Lauf l = lauf({"--geschlossen", "0", "3"}, {}, "de_DE.UTF-8");
+    EXPECT_EQ(l.aus,
+              "Berechnete Wahrscheinlichkeit: 93,7 %\n"
+              "Irrtumswahrscheinlichkeit: 6,3 %\n"
+              "Wahrscheinlichkeit (genau): 0.9374999999999998\n"
+              "Geschlossene Form (genau): 0.9375\n"
+              "Unterschied (Reihe - geschlossene Form): -2.220446049250313e-16\n"
+              "Geschlossene Form, Berechnete Wahrscheinlichkeit: 93,8 %\n"
+              "Geschlossene Form, Irrtumswahrscheinlichkeit: 6,2 %\n");
+    EXPECT_EQ(l.code, 0);
+}
+
+struct Zeitenfall {
+    std::vector<std::string> argumente;
+    std::string genau;
+};
+
+std::ostream& operator<<(std::ostream& os, const Zeitenfall& f)
+{
+    for (const auto& a : f.argumente) {
+        os << a << ' ';
+    }
+    return os;
+}
+
+class Zeitenpaar : public ::testing::TestWithParam<Zeitenfall> {};
+
+TEST_P(Zeitenpaar, DieUnvollstaendigeBetafunktion)
+{
+    std::vector<std::string> argumente = GetParam().argumente;
+    argumente.emplace_back("--genau");
+    const Lauf l = lauf(argumente);
+    const auto z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 3U) << l.aus << l.fehler;
+    EXPECT_EQ(z[2], "Wahrscheinlichkeit (genau): " + GetParam().genau);
+    EXPECT_EQ(l.code, 0);
+}
+
+// Known without Boost: I_x(1, 1) = x, I_x(1, 2) = 1 - (1 - x)^2, I_1/2(6, 11) = 58651/65536,
+// I_1/2(1, 4) = 15/16 = 0.9375 (the series gives 0.9374999999999998).
+INSTANTIATE_TEST_SUITE_P(Tabelle, Zeitenpaar, ::testing::Values(
+    Zeitenfall{{"--zeiten", "60", "10", "0", "0"}, "0.8571428571428571"},
+    Zeitenfall{{"-z", "1", "3", "0", "1"}, "0.4375"},
+    Zeitenfall{{"--zeiten", "1", "1", "5", "10"}, "0.8949432373046875"},
+    Zeitenfall{{"--zeiten", "7.5", "7.5", "0", "3"}, "0.9375"},
+    Zeitenfall{{"0", "3", "--zeiten", "2e3", "2000"}, "0.9375"}));
+
+struct Fehlerfall {
+    std::vector<std::string> argumente;
+    std::string meldung;  // without "plenvokat-rechnen: " and the line end
+    int code;
+};
+
+std::ostream& operator<<(std::ostream& os, const Fehlerfall& f)
+{
+    for (const auto& a : f.argumente) {
+        os << a << ' ';
+    }
+    return os;
+}
+
+class Befehlszeilenfehler : public ::testing::TestWithParam<Fehlerfall> {};
+
+TEST_P(Befehlszeilenfehler, EineMeldungUndDerRichtigeStatus)
+{
+    const Fehlerfall& f = GetParam();
+    const Lauf l = lauf(f.argumente);
+    EXPECT_EQ(l.aus, "");
+    ASSERT_FALSE(l.fehler.empty());
+    EXPECT_EQ(zeilen(l.fehler)[0], "plenvokat-rechnen: " + f.meldung);
+    EXPECT_EQ(l.code, f.code);
+    if (f.code == 2) {
+        EXPECT_EQ(zeilen(l.fehler).back(), "Try 'plenvokat-rechnen --help' for more information.");
+    } else {
+        EXPECT_EQ(zeilen(l.fehler).size(), 1U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Werte, Befehlszeilenfehler, ::testing::Values(
+    Fehlerfall{{"12.5", "3"}, "k1 is not a whole number: 12.5", 1},
+    Fehlerfall{{"3", "x"}, "k2 is not a whole number: x", 1},
+    Fehlerfall{{"-3", "4"}, "k1 is a negative count: -3", 1},
+    Fehlerfall{{"3", "-4"}, "k2 is a negative count: -4", 1},
+    Fehlerfall{{"--", "-3", "4"}, "k1 is a negative count: -3", 1},
+    Fehlerfall{{"10000001", "1"}, "k1 is a count above 10000000: 10000001", 1},
+    Fehlerfall{{"1", "99999999999"}, "k2 is a count above 10000000: 99999999999", 1},
+    Fehlerfall{{"--zeiten", "0", "1", "5", "5"}, "t1 must be a positive number: 0", 1},
+    Fehlerfall{{"--zeiten", "1", "-2", "5", "5"}, "t2 must be a positive number: -2", 1},
+    Fehlerfall{{"--zeiten", "1", "1,5", "5", "5"}, "t2 must be a positive number: 1,5", 1}));
+
+INSTANTIATE_TEST_SUITE_P(Bedienung, Befehlszeilenfehler, ::testing::Values(
+    Fehlerfall{{}, "give K1 K2, or --tabelle [FILE]", 2},
+    Fehlerfall{{"5"}, "K2 is missing", 2},
+    Fehlerfall{{"5", "6", "7"}, "give two counts, not 3", 2},
+    Fehlerfall{{"--tabelle", "x.csv", "5"}, "give K1 K2 or --tabelle, not both", 2},
+    Fehlerfall{{"--geschlossen", "--zeiten", "1", "2", "5", "6"},
+               "--geschlossen compares the series with its closed form, which has no times; leave out --zeiten", 2},
+    Fehlerfall{{"-j", "0", "--tabelle"}, "--jobs: Value 0 not in range 1 to 4096", 2},
+    Fehlerfall{{"--zeiten", "1"}, "--zeiten: At least 2 required but received 1", 2},
+    Fehlerfall{{"--bunt", "1", "2"}, "The following argument was not expected: --bunt", 2}));
+
+TEST(Befehlszeile, HilfeUndVersion)
+{
+    const Lauf hilfe = lauf({"--help"});
+    EXPECT_EQ(hilfe.code, 0);
+    EXPECT_NE(hilfe.aus.find("Usage: plenvokat-rechnen [OPTIONS]"), std::string::npos);
+    EXPECT_NE(hilfe.aus.find("--tabelle [FILE]"), std::string::npos);
+    EXPECT_NE(hilfe.aus.find("--zeiten T1 T2"), std::string::npos);
+    EXPECT_EQ(hilfe.fehler, "");
+    const Lauf version = lauf({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.aus, "plenvokat-rechnen " PLENVOKAT_VERSION "\n");
+}
+
+TEST(Befehlszeile, JsonFuerEinPaar)
+{
+    const Lauf l = lauf({"--json", "5", "10"}, {}, "de_DE.UTF-8");
+    EXPECT_EQ(l.aus,
+              "{\"k1\":5,\"k2\":10,\"wahrscheinlichkeit\":0.8949432373046876,\"wahrscheinlichkeitstext\":\"89 %\","
+              "\"irrtumstext\":\"11 %\",\"vorzeitig\":false}\n");
+}
+
+// --- Tables ------------------------------------------------------------------------
+
+const std::string kopf = "k1,k2,wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig";
+const std::string kopfmitzeiten = "k1,k2,t1,t2,wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig";
+
+TEST(Tabelle, CsvZeilenWieDieEinzelpaare)
+{
+    const std::string eingabe = "k1,k2\n12,30\n0,10\n# comment\n\n5 10\n1;3\n\"7\",\"8\"\n100,0\n0,2000";
+    const Lauf l = lauf({"--tabelle"}, eingabe, "de_DE.UTF-8");
+    EXPECT_EQ(l.code, 0);
+    EXPECT_EQ(l.fehler, "");
+    const auto zeilen = csvlesen(l.aus);
+    ASSERT_EQ(zeilen.size(), 8U) << l.aus;
+    ASSERT_EQ(zeilen[0].size(), 6U);
+    const std::vector<std::pair<std::string, std::string>> paare{{"12", "30"}, {"0", "10"}, {"5", "10"},
+                                                                 {"1", "3"},   {"7", "8"},  {"100", "0"},
+                                                                 {"0", "2000"}};
+    for (std::size_t i = 0; i < paare.size(); ++i) {
+        const auto& z = zeilen[i + 1];
+        ASSERT_EQ(z.size(), 6U);
+        EXPECT_EQ(z[0].text, paare[i].first);
+        EXPECT_EQ(z[1].text, paare[i].second);
+        const auto einzeln = pruefung::zeilen(lauf({paare[i].first, paare[i].second, "-g"}, {}, "de_DE.UTF-8").aus);
+        ASSERT_EQ(einzeln.size(), 3U);
+        EXPECT_EQ("Berechnete Wahrscheinlichkeit: " + z[3].text, einzeln[0]);
+        EXPECT_EQ("Irrtumswahrscheinlichkeit: " + z[4].text, einzeln[1]);
+        EXPECT_EQ("Wahrscheinlichkeit (genau): " + z[2].text, einzeln[2]);
+        EXPECT_TRUE(z[3].inanfuehrung);
+        EXPECT_EQ(z[5].text, "0");
+    }
+    EXPECT_EQ(zeilen[2][3].text, "99,951 %");  // the decimal comma, inside the quotes
+    EXPECT_EQ(zeilen[7][2].text, "1.0000000000000075");
+    EXPECT_EQ(zahlaus(zeilen[6][2].text), 3.944304526105059e-31);
+}
+
+TEST(Tabelle, JsonZeilenMitZeiten)
+{
+    const std::string eingabe = "k1 k2 t1 t2\n120 35 60 10\n5 10 1 1\n0 0 60 10\n";
+    const Lauf l = lauf({"--tabelle", "-", "--json"}, eingabe, "de_DE.UTF-8");
+    EXPECT_EQ(l.code, 0);
+    EXPECT_EQ(l.fehler, "");
+    const auto z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 3U);
+    const auto a = jsonlesen(z[0]);
+    EXPECT_EQ(a.at("k1").text, "120");
+    EXPECT_EQ(a.at("t1").zahl, 60.0);
+    EXPECT_EQ(a.at("t2").zahl, 10.0);
+    EXPECT_EQ(a.at("wahrscheinlichkeitstext").text,
+              zeilen(lauf({"120", "35", "--zeiten", "60", "10"}, {}, "de_DE.UTF-8").aus)[0].substr(31));
+    EXPECT_EQ(jsonlesen(z[1]).at("wahrscheinlichkeit").zahl, 58651.0 / 65536.0);
+    EXPECT_EQ(jsonlesen(z[2]).at("wahrscheinlichkeit").zahl, 60.0 / 70.0);
+    EXPECT_EQ(jsonlesen(z[2]).at("vorzeitig").art, Jsonwert::Art::falsch);
+}
+
+TEST(Tabelle, ZeitenFuerDieGanzeTabelle)
+{
+    const Lauf l = lauf({"--tabelle", "--zeiten", "60", "10"}, "120,35\n0,0\n");
+    EXPECT_EQ(l.code, 0);
+    const auto z = csvlesen(l.aus);
+    ASSERT_EQ(z.size(), 3U);
+    ASSERT_EQ(z[0].size(), 8U);
+    EXPECT_EQ(z[0][2].text, "t1");
+    EXPECT_EQ(z[1][2].text, "60");
+    EXPECT_EQ(z[1][3].text, "10");
+    EXPECT_EQ(zahlaus(z[2][4].text), 60.0 / 70.0);
+}
+
+TEST(Tabelle, GeschlosseneFormAlsSpalten)
+{
+    const Lauf l = lauf({"--tabelle", "--geschlossen"}, "0,3\n");
+    const auto z = csvlesen(l.aus);
+    ASSERT_EQ(z.size(), 2U);
+    ASSERT_EQ(z[1].size(), 10U);
+    EXPECT_EQ(z[0][6].text, "geschlossen");
+    EXPECT_EQ(z[1][2].text, "0.9374999999999998");
+    EXPECT_EQ(z[1][6].text, "0.9375");
+    EXPECT_EQ(z[1][7].text, "-2.220446049250313e-16");
+    EXPECT_EQ(z[1][8].text, "93.8 %");
+    EXPECT_EQ(z[1][9].text, "6.2 %");
+}
+
+// CR LF, a byte-order mark and a last line without its end read as plain LF.
+TEST(Tabelle, ZeilenendenUndByteOrderMark)
+{
+    const std::string lf = "k1,k2\n5,10\n0,3\n";
+    const Lauf grund = lauf({"-t"}, lf);
+    ASSERT_EQ(grund.code, 0);
+    for (const std::string eingabe : {"k1,k2\r\n5,10\r\n0,3\r\n", "\xEF\xBB\xBFk1,k2\n5,10\n0,3\n",
+                                      "\xEF\xBB\xBF" "5,10\r\n0,3", "k1,k2\n5,10\n0,3"}) {
+        const Lauf l = lauf({"-t"}, eingabe);
+        EXPECT_EQ(l.aus, grund.aus) << eingabe;
+        EXPECT_EQ(l.fehler, "");
+        EXPECT_EQ(l.code, 0);
+    }
+}
+
+TEST(Tabelle, LeereEingabe)
+{
+    for (const std::string eingabe : {"", "k1,k2\n", "\n\n# nothing\n", "\xEF\xBB\xBF"}) {
+        const Lauf l = lauf({"-t"}, eingabe);
+        EXPECT_EQ(l.aus, kopf + "\n") << eingabe;
+        EXPECT_EQ(l.fehler, "");
+        EXPECT_EQ(l.code, 0);
+        const Lauf j = lauf({"-t", "--json"}, eingabe);
+        EXPECT_EQ(j.aus, "");
+        EXPECT_EQ(j.code, 0);
+    }
+    EXPECT_EQ(lauf({"-t"}, "k1,k2,t1,t2\n").aus, kopfmitzeiten + "\n");
+}
+
+// Every bad row: its message naming file and line, and all other rows intact.
+TEST(Tabelle, SchlechteZeilenUndDieAnderenBleiben)
+{
+    const std::string eingabe =
+        "k1,k2\n"            // 1
+        "1,1\n"              // 2
+        "12.5,3\n"           // 3
+        "2,2\n"              // 4
+        "-3,4\n"             // 5
+        "20000000,1\n"       // 6
+        "3,3\n"              // 7
+        "1,2,3\n"            // 8
+        "4,4,60,10\n"        // 9
+        "5,\n"               // 10
+        "abc,6\n"            // 11
+        + std::string(5000, '7') + "\n"  // 12
+        "6,6\n"              // 13
+        "7,7 # fine\n"       // 14
+        "\xEF\xBB\xBF" "8,8\n"  // 15: a byte-order mark not at the start
+        "9,9";               // 16
+    const Tempdatei datei(eingabe);
+    const Lauf l = lauf({"--tabelle", datei.pfad(), "-j", "3"});
+    EXPECT_EQ(l.code, 1);
+    const std::string vor = "plenvokat-rechnen: " + datei.pfad() + ":";
+    EXPECT_EQ(l.fehler, vor + "3: k1 is not a whole number: 12.5\n" +
+                        vor + "5: k1 is a negative count: -3\n" +
+                        vor + "6: k1 is a count above 10000000: 20000000\n" +
+                        vor + "8: 3 columns, expected 2 or 4\n" +
+                        vor + "9: 4 columns, expected 2 like the rows before\n" +
+                        vor + "10: k2 is empty\n" +
+                        vor + "11: k1 is not a whole number: abc\n" +
+                        vor + "12: row longer than 4096 bytes\n" +
+                        vor + "15: k1 is not a whole number: \\xef\\xbb\\xbf8\n");
+    const auto z = csvlesen(l.aus);
+    ASSERT_EQ(z.size(), 7U) << l.aus;
+    for (const auto& [zeile, k] : std::vector<std::pair<std::size_t, std::string>>{
+             {1, "1"}, {2, "2"}, {3, "3"}, {4, "6"}, {5, "7"}, {6, "9"}}) {
+        EXPECT_EQ(z[zeile][0].text, k);
+        EXPECT_EQ(z[zeile][1].text, k);
+        EXPECT_EQ(z[zeile][3].text, "50 %");
+    }
+}
+
+// Both outputs on one terminal or file: each message where its row stands.
+TEST(Tabelle, MeldungenStehenZwischenDenZeilen)
+{
+    const Tempdatei ein("1,1\n2,x\n3,3\n0,0\n-5,5\n100,100\n");
+    const Tempdatei beide;
+    const int e = ::open(ein.pfad().c_str(), O_RDONLY | O_CLOEXEC);
+    const int b = ::open(beide.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const pid_t pid = starten({"-t", "-j", "2"}, e, b, b, {"LC_ALL=C"});
+    ::close(e);
+    ::close(b);
+    EXPECT_EQ(warten(pid), 1);
+    EXPECT_EQ(beide.inhalt(), kopf + "\n"
+              "1,1,0.5,\"50 %\",\"50 %\",0\n"
+              "plenvokat-rechnen: (standard input):2: k2 is not a whole number: x\n"
+              "3,3,0.5,\"50 %\",\"50 %\",0\n"
+              "0,0,0.5,\"50 %\",\"50 %\",0\n"
+              "plenvokat-rechnen: (standard input):5: k1 is a negative count: -5\n"
+              "100,100,0.5,\"50 %\",\"50 %\",0\n");
+}
+
+TEST(Tabelle, ZeitenFehler)
+{
+    const Lauf l = lauf({"-t"}, "1,2,60,10\n1,2,0,10\n1,2,60,x\n1,2,60,10\n");
+    EXPECT_EQ(l.code, 1);
+    EXPECT_EQ(l.fehler, "plenvokat-rechnen: (standard input):2: t1 must be a positive number: 0\n"
+                        "plenvokat-rechnen: (standard input):3: t2 must be a positive number: x\n");
+    EXPECT_EQ(csvlesen(l.aus).size(), 3U);
+}
+
+TEST(Tabelle, UnlesbareDateien)
+{
+    const Lauf fehlt = lauf({"--tabelle", "/nonexistent/plenvokat.csv"});
+    EXPECT_EQ(fehlt.code, 1);
+    EXPECT_EQ(fehlt.aus, "");
+    EXPECT_EQ(fehlt.fehler, "plenvokat-rechnen: /nonexistent/plenvokat.csv: No such file or directory\n");
+    const Lauf ordner = lauf({"--tabelle", "/"});
+    EXPECT_EQ(ordner.code, 1);
+    EXPECT_EQ(ordner.aus, "");
+    EXPECT_EQ(ordner.fehler, "plenvokat-rechnen: /: Is a directory\n");
+}
+
+// Rows of very different cost on many threads still come out in input order,
+// byte for byte as on one thread.
+TEST(Tabelle, ReihenfolgeBeiVielenArbeitern)
+{
+    std::mt19937 zufall(20261220);
+    std::uniform_int_distribution<int> klein(0, 300);
+    std::uniform_int_distribution<int> gross(0, 300'000);
+    std::string eingabe;
+    std::vector<std::pair<int, int>> paare;
+    for (int i = 0; i < 20'000; ++i) {
+        const bool teuer = i % 997 == 0;
+        const int a = teuer ? gross(zufall) : klein(zufall);
+        const int b = teuer ? gross(zufall) : klein(zufall);
+        paare.emplace_back(a, b);
+        eingabe += std::to_string(a) + "," + std::to_string(b) + "\n";
+    }
+    const Lauf viele = lauf({"-t", "-j", "8"}, eingabe);
+    const Lauf einer = lauf({"-t", "-j", "1"}, eingabe);
+    ASSERT_EQ(viele.code, 0);
+    ASSERT_EQ(einer.code, 0);
+    EXPECT_EQ(viele.fehler, "");
+    const auto z = csvlesen(viele.aus);
+    ASSERT_EQ(z.size(), paare.size() + 1);
+    for (std::size_t i = 0; i < paare.size(); ++i) {
+        ASSERT_EQ(z[i + 1][0].text, std::to_string(paare[i].first)) << "row " << i;
+        ASSERT_EQ(z[i + 1][1].text, std::to_string(paare[i].second)) << "row " << i;
+    }
+    EXPECT_TRUE(viele.aus == einer.aus);
+}
+
+// Like "| head -n 1": the reader goes away, the program ends at once, quietly, with 0.
+TEST(Tabelle, GeschlossenesRohrEndetStillMitNull)
+{
+    std::string eingabe;
+    for (int i = 0; i < 300'000; ++i) {
+        eingabe += std::to_string(i % 500) + "," + std::to_string(i % 700) + "\n";
+    }
+    const Tempdatei ein(eingabe);
+    const Tempdatei fehler;
+    int rohr[2];
+    ASSERT_EQ(::pipe2(rohr, O_CLOEXEC), 0);
+    const int e = ::open(ein.pfad().c_str(), O_RDONLY | O_CLOEXEC);
+    const int f = ::open(fehler.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const pid_t pid = starten({"--tabelle", "-j", "4"}, e, rohr[1], f, {"LC_ALL=C"});
+    ::close(e);
+    ::close(f);
+    ::close(rohr[1]);
+    std::string gelesen;
+    while (gelesen.find('\n') == std::string::npos) {
+        char puffer[256];
+        const ssize_t n = ::read(rohr[0], puffer, sizeof puffer);
+        ASSERT_GT(n, 0);
+        gelesen.append(puffer, static_cast<std::size_t>(n));
+    }
+    ::close(rohr[0]);
+    EXPECT_EQ(warten(pid), 0);
+    EXPECT_EQ(fehler.inhalt(), "");
+    EXPECT_EQ(gelesen.substr(0, gelesen.find('\n')), kopf);
+}
+
+TEST(Paar, GeschlossenesRohrEndetStillMitNull)
+{
+    int rohr[2];
+    ASSERT_EQ(::pipe2(rohr, O_CLOEXEC), 0);
+    ::close(rohr[0]);
+    const Tempdatei fehler;
+    const int f = ::open(fehler.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int e = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t pid = starten({"5", "10"}, e, rohr[1], f, {"LC_ALL=C"});
+    ::close(rohr[1]);
+    ::close(e);
+    ::close(f);
+    EXPECT_EQ(warten(pid), 0);
+    EXPECT_EQ(fehler.inhalt(), "");
+}
+
+TEST(Tabelle, VolleAusgabeIstEinFehler)
+{
+    const int voll = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (voll < 0) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    const Tempdatei ein("1,2\n");
+    const Tempdatei fehler;
+    const int e = ::open(ein.pfad().c_str(), O_RDONLY | O_CLOEXEC);
+    const int f = ::open(fehler.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const pid_t pid = starten({"-t"}, e, voll, f, {"LC_ALL=C"});
+    ::close(e);
+    ::close(f);
+    ::close(voll);
+    EXPECT_EQ(warten(pid), 1);
+    EXPECT_EQ(fehler.inhalt(), "plenvokat-rechnen: standard output: No space left on device\n");
+}
+
+// --- The progress bar ------------------------------------------------------------------
+
+// Rows that take about two seconds on one thread.
+std::string langsameTabelle()
+{
+    std::string eingabe;
+    for (int i = 0; i < 16; ++i) {
+        eingabe += "0,10000000\n";
+    }
+    return eingabe;
+}
+
+TEST(Fortschritt, AufDemTerminalUndWiederWeg)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const Tempdatei ein(langsameTabelle());
+    const Tempdatei aus;
+    const int e = ::open(ein.pfad().c_str(), O_RDONLY | O_CLOEXEC);
+    const int a = ::open(aus.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = starten({"--tabelle", "-j", "1"}, e, a, slave, {"LC_ALL=C"});
+    ::close(e);
+    ::close(a);
+    ::close(slave);
+    std::string terminal;
+    for (;;) {
+        char puffer[512];
+        const ssize_t n = ::read(master, puffer, sizeof puffer);
+        if (n <= 0) {
+            break;  // EIO once the program has closed the terminal
+        }
+        terminal.append(puffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    const int code = warten(pid);
+    const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(csvlesen(aus.inhalt()).size(), 17U);
+    if (sekunden < 1.3) {
+        GTEST_SKIP() << "finished in " << sekunden << " s, before a bar is due";
+    }
+    EXPECT_NE(terminal.find("rows/s"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("left"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find('%'), std::string::npos) << terminal;
+    // It ends by wiping its line: nothing of it stays.
+    ASSERT_GE(terminal.size(), 4U);
+    EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K");
+}
+
+TEST(Fortschritt, NichtsOhneTerminal)
+{
+    const Lauf l = lauf({"--tabelle", "-j", "1"}, langsameTabelle());
+    EXPECT_EQ(l.code, 0);
+    EXPECT_EQ(l.fehler, "");
+    EXPECT_EQ(csvlesen(l.aus).size(), 17U);
+}
+
+}  // namespace
+}  // namespace plenvokat::pruefung

@@ -18,14 +18,8 @@ aufraeumen() {
 }
 trap aufraeumen EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/anzeige" 2>"$tmp/xvfb.log" &
-xpid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/anzeige" ] && break
-  sleep 0.05
-done
-[ -s "$tmp/anzeige" ] || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$tmp/anzeige")"
+source "$(dirname "$0")/xvfb.sh"
+xvfbstarten
 mkdir -m 700 "$tmp/laufzeit"
 export XDG_RUNTIME_DIR="$tmp/laufzeit"  # no compositor's socket in it
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM QT_ENABLE_HIGHDPI_SCALING

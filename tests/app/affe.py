@@ -624,9 +624,11 @@ class Affe:
         if art == "einfuegen":
             return [art, w.choice(KORPUS), w.choice(["ersetzen", "einfuegen"])]
         if art == "stoss":
-            # Half of them on small counts typed first, so that the burst is not cut short.
-            klein = [str(w.randint(0, 200)), str(w.randint(0, 200))] if w.random() < 0.5 else []
-            return [art, str(w.randint(2, self.stoss))] + klein
+            # Counts typed first for half of them: small ones, or ones whose calculations take
+            # a few milliseconds, so that clicks nest down to the depth bound and wait there.
+            zahlen = w.choice([[], [], [w.randint(0, 200), w.randint(0, 200)],
+                               [w.randint(50_000, 300_000), w.randint(50_000, 300_000)]])
+            return [art, str(w.randint(2, self.stoss))] + [str(z) for z in zahlen]
         if art == "lang":
             return [art, str(w.randint(1_000_000, 10_000_000)), str(w.randint(0, 10_000_000)),
                     str(w.randint(0, 4)), str(w.randint(0, 150))]
@@ -653,10 +655,12 @@ class Affe:
         if anzahl == 1:
             xdotool("click", "1")
         else:
-            # As fast as an auto-clicker: far faster than the window handles them.
+            # One click a millisecond, as fast as a mouse reports: all at once would queue
+            # up and hold back the key behind them for as long as the window needs for
+            # each click in turn.
             anzeige = Anzeige()
             try:
-                anzeige.klicken(anzahl, 0)
+                anzeige.klicken(anzahl, 0.001)
             finally:
                 anzeige.ende()
         self.geklickt()
@@ -686,10 +690,12 @@ class Affe:
                 xdotool("mousemove", x, y, "click", "1", "key", "--delay", "0", "ctrl+a")
                 self.tippen(zahl)
                 self.feld_geaendert()
-            klein = all(re.fullmatch(r"[0-9]{1,4}", t) for t in p.feldtexte())
-            if anzahl > 3 and not klein:
-                anzahl = 3
-                self.notiere("  3 clicks only: the counts may be large")
+            felder = p.feldtexte()
+            grenze = (self.stoss if all(re.fullmatch(r"[0-9]{1,4}", t) for t in felder)
+                      else 150 if all(re.fullmatch(r"[0-9]{1,6}", t) for t in felder) else 3)
+            if anzahl > grenze:
+                anzahl = grenze
+                self.notiere(f"  {grenze} clicks only: the counts may be large")
             self.knopf_klicken(anzahl)
         elif art == "lang":
             # Large counts: the following actions come during the calculation.

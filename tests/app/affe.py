@@ -627,7 +627,7 @@ class Affe:
             # Counts typed first for half of them: small ones, or ones whose calculations take
             # a few milliseconds, so that clicks nest down to the depth bound and wait there.
             zahlen = w.choice([[], [], [w.randint(0, 200), w.randint(0, 200)],
-                               [w.randint(50_000, 300_000), w.randint(50_000, 300_000)]])
+                               [w.randint(300_000, 999_999), w.randint(0, 999_999)]])
             return [art, str(w.randint(2, self.stoss))] + [str(z) for z in zahlen]
         if art == "lang":
             return [art, str(w.randint(1_000_000, 10_000_000)), str(w.randint(0, 10_000_000)),
@@ -692,7 +692,7 @@ class Affe:
                 self.feld_geaendert()
             felder = p.feldtexte()
             grenze = (self.stoss if all(re.fullmatch(r"[0-9]{1,4}", t) for t in felder)
-                      else 150 if all(re.fullmatch(r"[0-9]{1,6}", t) for t in felder) else 3)
+                      else 100 if all(re.fullmatch(r"[0-9]{1,6}", t) for t in felder) else 3)
             if anzahl > grenze:
                 anzahl = grenze
                 self.notiere(f"  {grenze} clicks only: the counts may be large")

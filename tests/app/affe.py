@@ -625,7 +625,7 @@ class Affe:
             return [art, w.choice(KORPUS), w.choice(["ersetzen", "einfuegen"])]
         if art == "stoss":
             # Counts typed first for half of them: small ones, or ones whose calculations take
-            # a few milliseconds, so that clicks nest down to the depth bound and wait there.
+            # tens of milliseconds, so that clicks nest down to the depth bound and wait there.
             zahlen = w.choice([[], [], [w.randint(0, 200), w.randint(0, 200)],
                                [w.randint(300_000, 999_999), w.randint(0, 999_999)]])
             return [art, str(w.randint(2, self.stoss))] + [str(z) for z in zahlen]

@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-ANTWORTZEIT = 0.100       # a key must be handled within this
+ANTWORTZEIT = 0.100       # a key must be handled within this (--antwortzeit)
 HAENGER = 1.0             # a key not handled within this is a hang, retries or not
 VERSUCHE = 3              # key probes per check; one within ANTWORTZEIT suffices
 RUHEGRENZE = 120.0        # longest wait for the calculations to end
@@ -304,19 +304,16 @@ class Affe:
     # --- bookkeeping for the result check ------------------------------------
     def neu_gestartet(self):
         self.angezeigt = ("", "", "")
-        self.klick = "nein"          # clicks since the last rest: nein, vielleicht, ja
+        self.klick = False           # a click since the last rest
         self.felder_unsicher = False  # fields edited while a click may not have read them
         self.bericht_gesehen = False
         self.felder_vorher = None     # typed non-digits must leave these unchanged
 
-    def geklickt(self, sicher=True):
-        if sicher:
-            self.klick = "ja"
-        elif self.klick == "nein":
-            self.klick = "vielleicht"
+    def geklickt(self):
+        self.klick = True
 
     def feld_geaendert(self):
-        if self.klick != "nein":
+        if self.klick:
             self.felder_unsicher = True
 
     def notiere(self, text, nummer=None):
@@ -402,7 +399,7 @@ class Affe:
             raise Fehlschlag(f"the report quotes {gefunden['text']!r}, which is in neither field {felder}")
         if gefunden["art"] == "float" and p.tau != " ":
             raise Fehlschlag("a result text did not read back, with no blank as thousands separator")
-        if self.klick == "nein":
+        if not self.klick:
             raise Fehlschlag("an error report without a click")
         self.bericht_gesehen = True
         knoepfe = []
@@ -514,7 +511,7 @@ class Affe:
             else:
                 self.antwortzeiten.extend(zeiten)
                 if min(zeiten) > ANTWORTZEIT:
-                    raise Fehlschlag("no key handled within 100 ms: "
+                    raise Fehlschlag(f"no key handled within {ANTWORTZEIT * 1000:.0f} ms: "
                                      + ", ".join(f"{z * 1000:.0f} ms" for z in zeiten))
                 if jetzt != vorher:
                     self.taste_messen("shift+Tab", vorher)
@@ -569,14 +566,14 @@ class Affe:
             raise Fehlschlag(f"at rest the button reads {p.beschriftung()!r}")
         if p.bericht() is not None:
             return
-        if self.klick == "nein":
+        if not self.klick:
             if labels != self.angezeigt:
                 raise Fehlschlag(f"labels changed without a click: {self.angezeigt} -> {labels}")
         elif not self.felder_unsicher:
             # A click leaves the fields normalised, or they hold the text the report quoted.
             normiert = all(re.fullmatch(r"0|-?[1-9][0-9]*", t) and int(t) <= 10_000_000 for t in felder)
             erlaubt = []
-            if self.bericht_gesehen or self.klick == "vielleicht":
+            if self.bericht_gesehen:
                 erlaubt.append(self.angezeigt)
             if normiert:
                 soll = self.sollwerte.ergebnis(int(felder[0]), int(felder[1]), p.dez, p.tau)
@@ -589,7 +586,7 @@ class Affe:
                                  + " or ".join(str(e) for e in erlaubt))
             self.zaehler["checked results"] += 1
         self.angezeigt = labels
-        self.klick = "nein"
+        self.klick = False
         self.felder_unsicher = False
         self.bericht_gesehen = False
 
@@ -605,7 +602,7 @@ class Affe:
             if p.feldtexte() != vorher:
                 raise Fehlschlag(f"{getippt!r} in a field changed the fields: {vorher} -> {p.feldtexte()}")
         labels = self.labels_pruefen()
-        if self.klick == "nein" and not warten:
+        if not self.klick and not warten:
             # No click since the last rest: nothing may have changed them.
             if labels != self.angezeigt:
                 raise Fehlschlag(f"labels changed without a click: {self.angezeigt} -> {labels}")
@@ -627,7 +624,11 @@ class Affe:
         if art == "einfuegen":
             return [art, w.choice(KORPUS), w.choice(["ersetzen", "einfuegen"])]
         if art == "stoss":
-            return [art, str(w.randint(2, self.stoss))]
+            # Counts typed first for half of them: small ones, or ones whose calculations take
+            # tens of milliseconds, so that clicks nest down to the depth bound and wait there.
+            zahlen = w.choice([[], [], [w.randint(0, 200), w.randint(0, 200)],
+                               [w.randint(300_000, 999_999), w.randint(0, 999_999)]])
+            return [art, str(w.randint(2, self.stoss))] + [str(z) for z in zahlen]
         if art == "lang":
             return [art, str(w.randint(1_000_000, 10_000_000)), str(w.randint(0, 10_000_000)),
                     str(w.randint(0, 4)), str(w.randint(0, 150))]
@@ -654,7 +655,14 @@ class Affe:
         if anzahl == 1:
             xdotool("click", "1")
         else:
-            xdotool("click", "--repeat", anzahl, "--delay", "1", "1")
+            # One click a millisecond, as fast as a mouse reports: all at once would queue
+            # up and hold back the key behind them for as long as the window needs for
+            # each click in turn.
+            anzeige = Anzeige()
+            try:
+                anzeige.klicken(anzahl, 0.001)
+            finally:
+                anzeige.ende()
         self.geklickt()
 
     def ausfuehren(self, aktion):
@@ -663,7 +671,7 @@ class Affe:
         art = aktion[0]
         fokus = self.fokus
         if art in ("ziffern", "zeichen", "einfuegen"):
-            if art == "zeichen" and self.klick == "nein" and fokus in (0, 1):
+            if art == "zeichen" and not self.klick and fokus in (0, 1):
                 self.felder_vorher = (aktion[1], p.feldtexte())
             if art == "einfuegen":
                 self.zwischenablage(aktion[1])
@@ -677,10 +685,17 @@ class Affe:
         elif art == "stoss":
             # Every click of a burst runs a whole calculation: few of them on large counts.
             anzahl = int(aktion[1])
-            klein = all(re.fullmatch(r"[0-9]{1,4}", t) for t in p.feldtexte())
-            if anzahl > 3 and not klein:
-                anzahl = 3
-                self.notiere("  3 clicks only: the counts may be large")
+            for nummer, zahl in enumerate(aktion[2:]):
+                x, y = p.mitte(p.felder[nummer])
+                xdotool("mousemove", x, y, "click", "1", "key", "--delay", "0", "ctrl+a")
+                self.tippen(zahl)
+                self.feld_geaendert()
+            felder = p.feldtexte()
+            grenze = (self.stoss if all(re.fullmatch(r"[0-9]{1,4}", t) for t in felder)
+                      else 100 if all(re.fullmatch(r"[0-9]{1,6}", t) for t in felder) else 3)
+            if anzahl > grenze:
+                anzahl = grenze
+                self.notiere(f"  {grenze} clicks only: the counts may be large")
             self.knopf_klicken(anzahl)
         elif art == "lang":
             # Large counts: the following actions come during the calculation.
@@ -695,7 +710,7 @@ class Affe:
                 time.sleep(int(aktion[4]) / 1000)
                 self.knopf_klicken()
         elif art == "taste":
-            if aktion[1] in ("space", "Return", "KP_Enter") and self.klick == "nein" and fokus in (0, 1):
+            if aktion[1] in ("space", "Return", "KP_Enter") and not self.klick and fokus in (0, 1):
                 self.felder_vorher = (aktion[1], p.feldtexte())   # neither types nor clicks
             xdotool("key", "--delay", "0", *aktion[1].split())
             if fokus in (0, 1) and ("BackSpace" in aktion[1] or aktion[1] == "Delete"):
@@ -704,10 +719,8 @@ class Affe:
                 self.fokus = (fokus + 1) % 3
             elif aktion[1] == "shift+Tab":
                 self.fokus = (fokus + 2) % 3
-            elif fokus == 2 and aktion[1] == "space":
+            elif fokus == 2 and aktion[1] in ("space", "Return", "KP_Enter"):
                 self.geklickt()
-            elif fokus == 2:
-                self.geklickt(sicher=False)   # Enter on the button: pressing it is being added
         elif art == "feld":
             x, y = p.mitte(p.felder[int(aktion[1])])
             xdotool("mousemove", x, y, "click", "1")
@@ -882,7 +895,7 @@ def aussen():
 def main():
     if "--innen" not in sys.argv:
         return aussen()
-    global pyatspi, Atspi
+    global pyatspi, Atspi, ANTWORTZEIT, HAENGER
     import pyatspi
     from gi.repository import Atspi
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -892,15 +905,19 @@ def main():
                         help="seconds of random actions (PLENVOKAT_AFFENZEIT, default 15)")
     parser.add_argument("--samen", type=int, default=None, help="seed; replays a run")
     parser.add_argument("--anzahl", type=int, default=None, help="exactly this many actions, whatever the time")
-    parser.add_argument("--stoss", type=int, default=int(os.environ.get("PLENVOKAT_AFFENSTOSS", "8")),
+    parser.add_argument("--stoss", type=int, default=500,
                         help="most clicks in one burst")
     parser.add_argument("--bereinigt", action="store_true", help="sanitizer build: RSS is not compared")
+    parser.add_argument("--antwortzeit", type=float, default=ANTWORTZEIT,
+                        help="seconds within which a key must be handled")
     parser.add_argument("--ohne-speicher", action="store_true", help="skip the 10,000 calculations")
     parser.add_argument("--liste", action="store_true", help="print the actions also when all is well")
     parser.add_argument("--innen", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.samen is None:
         args.samen = random.SystemRandom().randrange(2**32)
+    ANTWORTZEIT = args.antwortzeit
+    HAENGER = max(HAENGER, 3 * ANTWORTZEIT)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
     def zu_lang(*_):
@@ -932,6 +949,7 @@ def main():
             nummer = affe.zaehler["actions"]
             print(f"FAIL: seed {args.samen} at action #{nummer}; replay with: {os.path.abspath(sys.argv[0])} --programm "
                   f"{args.programm} --sollwerte {args.sollwerte} --samen {args.samen} --anzahl {nummer} --stoss {args.stoss}"
+                  f" --antwortzeit {args.antwortzeit}"
                   + (" --bereinigt" if args.bereinigt else ""))
         return 1
     finally:

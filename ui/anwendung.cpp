@@ -69,6 +69,8 @@ void qtuebersetzungladen()
 namespace {
 std::chrono::nanoseconds abstand = verarbeitungsabstand;
 std::chrono::steady_clock::duration zuletzt{};  // since the clock's epoch
+constexpr unsigned uhrtakt = 4;
+unsigned aufrufe = 0;
 }  // namespace
 
 void verarbeitungsabstandsetzen(std::chrono::nanoseconds neuerabstand)
@@ -78,7 +80,12 @@ void verarbeitungsabstandsetzen(std::chrono::nanoseconds neuerabstand)
 
 void nachrichtenverarbeiten()
 {
-    // Most calls find nothing to do, and processEvents costs far more than a clock read.
+    // Most calls find nothing to do, and processEvents costs far more than a clock
+    // read. On virtual machines a read costs up to 100 ns, so the clock is read at
+    // every fourth call only, some 4000 steps or a few microseconds apart.
+    if (abstand > std::chrono::nanoseconds::zero() && ++aufrufe % uhrtakt != 0) {
+        return;
+    }
     const auto jetzt = std::chrono::steady_clock::now().time_since_epoch();
     if (jetzt - zuletzt < abstand) {
         return;

@@ -63,17 +63,7 @@ QIcon anwendungssymbol()
 
 int hauptblock(const char* programm, Fenstererzeugung fenster)
 {
-    // The window adjusts its layout to the DPI itself; Qt must not scale on top.
-    // Wayland's plugin reports 96 DPI and draws at the output's scale even so; one
-    // setting for every platform also holds when Qt falls back from Wayland to X11.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // With shared-memory images, Qt's X11 backend waits for the server after every
-    // repaint: a burst of clicks on the button then outruns the window, and an
-    // Escape behind it waits for seconds. The window is small, so its pixels go
-    // through the connection at no noticeable cost.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    }
+    plattformeinstellen();
     // No command line: Qt sees the program name alone. QApplication keeps references
     // to both, so they live as long as it does.
     // cppcheck-suppress variableScope

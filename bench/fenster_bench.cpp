@@ -228,8 +228,7 @@ BENCHMARK(tastendruck)->Args({10'000'000, 10'000'000})->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     // As the program sets up the platform (hauptblock).
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_XCB_NO_MITSHM", "1");
+    plattformeinstellen();
     int qtargc = 1;
     QApplication anwendung(qtargc, argv);
     TForm1 fensterobjekt;

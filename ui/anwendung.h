@@ -14,6 +14,10 @@ class QWidget;
 
 namespace plenvokat {
 
+// How Qt is to draw the window, set before QApplication exists: the program's own
+// DPI rule, and X11 images without shared memory.
+void plattformeinstellen();
+
 // Decimal and thousands separator from the user's locale, into the engine.
 void trennerlesen();
 

@@ -41,7 +41,7 @@ inline std::unique_ptr<plenvokat::TForm1> neuesfenster()
 #define PLENVOKAT_TESTHAUPT(Klasse)                                        \
     int main(int argc, char** argv)                                        \
     {                                                                      \
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                         \
+        plenvokat::plattformeinstellen();                                  \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {              \
             qputenv("QT_QPA_PLATFORM", "offscreen");                       \
         }                                                                  \

@@ -7,7 +7,11 @@
 #include "zahlentext.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace plenvokat {
@@ -18,8 +22,13 @@ constexpr int erstestellen = 14;
 constexpr int hoechstneunen = 11;
 constexpr double prozentstellen = 1e13;  // percent rounded to eleven decimals
 constexpr double prozentschritt = 1e-11;
+constexpr int prozentexponent = -11;
 constexpr std::string_view voll = "100 %";
+constexpr std::string_view null = "0 %";
 constexpr std::string_view prozent = " %";
+
+// Room in front of a text for its alignment blanks.
+constexpr std::size_t vorne = 4;
 
 // Nearest integer, halves to even; v is far below 2^52, so v - floor(v) is exact.
 double gerundet(double v)
@@ -32,32 +41,36 @@ double gerundet(double v)
     return unten;
 }
 
-std::string ausgerichtet(std::string text)
+// Writes text at puffer[vorne]; gives its length.
+std::size_t schreiben(Prozentpuffer& puffer, std::string_view text)
 {
-    if (text == voll) {
-        return text;
-    }
-    const char dritte = text.size() > 2 ? text[2] : '\0';
-    const bool zweistellig = dritte == ' ' || dritte == ',' || dritte == '.';
-    text.insert(0, zweistellig ? 2 : 4, ' ');
-    return text;
+    std::memcpy(puffer.data() + vorne, text.data(), text.size());
+    return text.size();
 }
 
-std::string unausgerichtet(double x)
+std::size_t mitprozent(Prozentpuffer& puffer, std::string_view zahl)
+{
+    const std::size_t laenge = schreiben(puffer, zahl);
+    std::memcpy(puffer.data() + vorne + laenge, prozent.data(), prozent.size());
+    return laenge + prozent.size();
+}
+
+// The text without alignment, at puffer[vorne]; gives its length.
+std::size_t unausgerichtet(double x, Prozentpuffer& puffer)
 {
     if (std::isnan(x)) {
         throw Rechenfehler("Invalid floating point operation");
     }
     if (x >= 1.0) {
-        return std::string(voll);
+        return schreiben(puffer, voll);
     }
     if (x <= 0.0) {
-        return "0 %";
+        return schreiben(puffer, null);
     }
-    Zahlenpuffer puffer{};
-    const std::string_view s = zahlentext(x, erstestellen, puffer);
+    Zahlenpuffer zahl{};
+    const std::string_view s = zahlentext(x, erstestellen, zahl);
     if (s == "1") {
-        return std::string(voll);
+        return schreiben(puffer, voll);
     }
     int neunen = 0;
     if (s[0] == '0') {
@@ -66,24 +79,247 @@ std::string unausgerichtet(double x)
         }
     }
     if (neunen >= 1) {
-        std::string zahl = zahlentext(x * 100.0, neunen + 2);
-        if (zahl == "100") {
-            return std::string(voll);
+        const std::string_view z = zahlentext(x * 100.0, neunen + 2, zahl);
+        if (z == "100") {
+            return schreiben(puffer, voll);
         }
-        zahl += prozent;
-        return zahl;
+        return mitprozent(puffer, z);
     }
     const double y = gerundet(x * prozentstellen) * prozentschritt;
-    std::string zahl = zahlentext(y, 2);
-    zahl += prozent;
-    return zahl;
+    return mitprozent(puffer, zahlentext(y, 2, zahl));
+}
+
+// Two blanks in front when the whole part has two digits, four otherwise.
+std::string_view ausgerichtet(Prozentpuffer& puffer, std::size_t laenge)
+{
+    const std::string_view text(puffer.data() + vorne, laenge);
+    if (text == voll) {
+        return text;
+    }
+    const char dritte = laenge > 2 ? text[2] : '\0';
+    const bool zweistellig = dritte == ' ' || dritte == ',' || dritte == '.';
+    const std::size_t blanks = zweistellig ? 2 : 4;
+    std::memset(puffer.data() + vorne - blanks, ' ', blanks);
+    return {puffer.data() + vorne - blanks, laenge + blanks};
+}
+
+// --- The fast way for tables ---------------------------------------------------
+
+constexpr std::array<std::uint64_t, 14> zehnerpotenzen = {
+    1ULL, 10ULL, 100ULL, 1'000ULL, 10'000ULL, 100'000ULL, 1'000'000ULL, 10'000'000ULL, 100'000'000ULL,
+    1'000'000'000ULL, 10'000'000'000ULL, 100'000'000'000ULL, 1'000'000'000'000ULL, 10'000'000'000'000ULL};
+constexpr std::array<double, 23> zehnhoch = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, 14> zehnteil = {1e0,  1e-1, 1e-2, 1e-3,  1e-4,  1e-5,  1e-6,
+                                             1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
+
+// Below this no text has nines after "0," or reads "1": the 14-digit text of x starts
+// with "0,8" at most.
+constexpr double ohneneunen = 0.89;
+
+// The number of decimal digits of 0 < n < 10^14, without a loop.
+int stellenzahl(std::uint64_t n)
+{
+    const int bits = 64 - std::countl_zero(n);
+    const int ungefaehr = (bits * 1233) >> 12;  // log10(2^bits), at most one too small
+    return ungefaehr + (n >= zehnerpotenzen[static_cast<std::size_t>(ungefaehr)] ? 1 : 0);
+}
+
+// A text of the fast way, and the number it reads back to.
+struct Schnelltext {
+    std::size_t laenge = 0;
+    double wert = 0.0;
+};
+
+// For 0 < x < ohneneunen: the text of the percentage rounded to eleven decimals,
+// N * 1e-11 for an integer N < 10^13, with two significant digits. The double
+// N * 1e-11 lies within 3e-16 of it relatively, 30 units of its 17th digit, while N's
+// own digits move at multiples of 10^4 such units. Whether the expansion is N itself or
+// N less a few units, rounding N gives the same two digits, except where zahlentext's
+// rule differs from plain rounding: at a half, and up to 20 units of N's last digit
+// (without its zeros) below it when the cut has four digits or more. Those N go the
+// general way (false), as do N below 100.
+// The branches on the data are left to arithmetic: they are a coin toss per row.
+bool zweiziffern(double x, Prozentpuffer& puffer, Schnelltext& ergebnis)
+{
+    const double t = x * prozentstellen;
+    const double unten = std::floor(t);
+    const double rest = t - unten;
+    auto n = static_cast<std::uint64_t>(unten);
+    n += static_cast<std::uint64_t>((rest > 0.5) | ((rest == 0.5) & ((n & 1U) != 0)));
+    if (n == 0) {
+        ergebnis.laenge = schreiben(puffer, null);
+        ergebnis.wert = 0.0;
+        return true;
+    }
+    if (n < 100) {
+        return false;
+    }
+    const int stellen = stellenzahl(n);
+    const auto schnitt = static_cast<std::size_t>(stellen - 2);
+    const std::uint64_t teiler = zehnerpotenzen[schnitt];
+    // n / teiler by a multiplication, off by one at most.
+    auto ziffern = static_cast<std::uint64_t>(static_cast<double>(n) * zehnteil[schnitt]);
+    auto rest2 = static_cast<std::int64_t>(n - ziffern * teiler);
+    if (rest2 < 0) {
+        --ziffern;
+        rest2 += static_cast<std::int64_t>(teiler);
+    } else if (rest2 >= static_cast<std::int64_t>(teiler)) {
+        ++ziffern;
+        rest2 -= static_cast<std::int64_t>(teiler);
+    }
+    const auto haelfte = static_cast<std::int64_t>(teiler / 2);
+    // 20 units of N's last digit without zeros are at most haelfte / 250 of N's units.
+    if (rest2 <= haelfte && rest2 >= haelfte - haelfte / 250) {
+        return false;
+    }
+    ziffern += static_cast<std::uint64_t>(rest2 > haelfte);
+    int exponent = stellen - 1 + prozentexponent;  // of the first digit
+    if (ziffern == 100) {
+        ziffern = 10;
+        ++exponent;
+    }
+    const char erste = static_cast<char>('0' + ziffern / 10);
+    const char zweite = static_cast<char>('0' + ziffern % 10);
+    const bool zwei = zweite != '0';  // a zero at the end is dropped
+    const double gelesen = static_cast<double>(zwei ? ziffern : ziffern / 10);
+    const int zehner = exponent - (zwei ? 1 : 0);  // the text reads gelesen * 10^zehner
+    ergebnis.wert = zehner < 0 ? gelesen / zehnhoch[static_cast<std::size_t>(-zehner)]
+                               : gelesen * zehnhoch[static_cast<std::size_t>(zehner)];
+
+    char* p = puffer.data() + vorne;
+    const char* const anfang = p;
+    const char dezimal = dezimaltrenner();
+    if (exponent == 1) {
+        *p++ = erste;
+        *p++ = zweite;
+    } else if (exponent == 0) {
+        *p++ = erste;
+        if (zwei) {
+            *p++ = dezimal;
+            *p++ = zweite;
+        }
+    } else if (exponent >= -5) {
+        *p++ = '0';
+        *p++ = dezimal;
+        for (int i = exponent + 1; i < 0; ++i) {
+            *p++ = '0';
+        }
+        *p++ = erste;
+        if (zwei) {
+            *p++ = zweite;
+        }
+    } else {
+        *p++ = erste;
+        if (zwei) {
+            *p++ = dezimal;
+            *p++ = zweite;
+        }
+        *p++ = 'E';
+        *p++ = '-';
+        *p++ = static_cast<char>('0' - exponent);  // -9 to -6
+    }
+    *p++ = ' ';
+    *p++ = '%';
+    ergebnis.laenge = static_cast<std::size_t>(p - anfang);
+    return true;
+}
+
+bool istziffer(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether zahlenwert reads the number of a percentage text as plain decimal: the
+// separators cannot be taken for a digit, a sign, an exponent or a blank.
+bool trennereindeutig()
+{
+    const char d = dezimaltrenner();
+    const char t = tausendertrenner();
+    auto mehrdeutig = [](char c) { return istziffer(c) || c == 'E' || c == 'e' || c == '+' || c == '-'; };
+    return static_cast<unsigned char>(d) > 32 && !mehrdeutig(d) && (t == d || !mehrdeutig(t));
+}
+
+// The number of a percentage text read back as zahlenwert reads it, for the digits,
+// one separator and an exponent that a text of ours holds: the digits are an integer
+// below 2^53 and the power of ten is exact, so one division or multiplication rounds
+// as correctly as reading the text does. false for anything else.
+bool schnellgelesen(std::string_view zahl, double& wert)
+{
+    const char dezimal = dezimaltrenner();
+    constexpr std::uint64_t grenze = (std::uint64_t{1} << 53) / 10;
+    std::uint64_t ziffern = 0;
+    int nachkomma = 0;
+    bool trenner = false;
+    std::size_t p = 0;
+    for (; p < zahl.size(); ++p) {
+        const char c = zahl[p];
+        if (istziffer(c)) {
+            if (ziffern >= grenze) {
+                return false;
+            }
+            ziffern = ziffern * 10 + static_cast<std::uint64_t>(c - '0');
+            nachkomma += trenner ? 1 : 0;
+        } else if (c == dezimal && !trenner && p > 0) {
+            trenner = true;
+        } else {
+            break;
+        }
+    }
+    if (p == 0) {
+        return false;
+    }
+    int exponent = 0;
+    if (p < zahl.size()) {
+        if (zahl[p] != 'E') {
+            return false;
+        }
+        ++p;
+        const bool negativ = p < zahl.size() && zahl[p] == '-';
+        p += negativ ? 1 : 0;
+        const std::size_t anfang = p;
+        for (; p < zahl.size() && istziffer(zahl[p]) && p - anfang < 3; ++p) {
+            exponent = exponent * 10 + (zahl[p] - '0');
+        }
+        if (p == anfang || p != zahl.size()) {
+            return false;
+        }
+        exponent = negativ ? -exponent : exponent;
+    }
+    const int zehner = exponent - nachkomma;
+    if (zehner < -22 || zehner > 22) {
+        return false;
+    }
+    const double z = static_cast<double>(ziffern);
+    wert = zehner < 0 ? z / zehnhoch[static_cast<std::size_t>(-zehner)] : z * zehnhoch[static_cast<std::size_t>(zehner)];
+    return true;
+}
+
+// The text of x at puffer[vorne]; with lesen also the number it reads back to.
+Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
+{
+    Schnelltext ergebnis;
+    const bool schnell = x > 0.0 && x < ohneneunen && zweiziffern(x, puffer, ergebnis);
+    if (!schnell) {
+        ergebnis.laenge = unausgerichtet(x, puffer);
+    }
+    if (lesen) {
+        const std::string_view zahl(puffer.data() + vorne, ergebnis.laenge - prozent.size());
+        const bool eindeutig = trennereindeutig();
+        if (!eindeutig || (!schnell && !schnellgelesen(zahl, ergebnis.wert))) {
+            ergebnis.wert = zahlenwert(zahl);
+        }
+    }
+    return ergebnis;
 }
 
 }  // namespace
 
 std::string ausgabestring(double x)
 {
-    return ausgerichtet(unausgerichtet(x));
+    Prozentpuffer puffer{};
+    return std::string(ausgerichtet(puffer, unausgerichtet(x, puffer)));
 }
 
 std::string irrtumsstring(const std::string& p)
@@ -95,6 +331,14 @@ std::string irrtumsstring(const std::string& p)
     const double v = zahlenwert(t);
     const double f = (100.0 - v) / 100.0;
     return ausgabestring(f);
+}
+
+Prozenttexte prozenttexte(double x, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum)
+{
+    const Schnelltext p = unausgerichtetschnell(x, wahrscheinlichkeit, true);
+    const double f = (100.0 - p.wert) / 100.0;
+    const std::size_t irrtumslaenge = unausgerichtetschnell(f, irrtum, false).laenge;
+    return {ausgerichtet(wahrscheinlichkeit, p.laenge), ausgerichtet(irrtum, irrtumslaenge)};
 }
 
 }  // namespace plenvokat

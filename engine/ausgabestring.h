@@ -4,7 +4,9 @@
 // The percentage texts the window shows.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace plenvokat {
 
@@ -28,5 +30,20 @@ std::string ausgabestring(double x);
 //   irrtumsstring("100 %")     == "    0 %"
 // Error: the Umwandlungsfehler of zahlenwert when the number does not read back.
 std::string irrtumsstring(const std::string& p);
+
+// Room for a percentage text with its alignment blanks.
+using Prozentpuffer = std::array<char, 48>;
+
+struct Prozenttexte {
+    std::string_view wahrscheinlichkeit;  // ausgabestring(x)
+    std::string_view irrtum;              // irrtumsstring(ausgabestring(x))
+};
+
+// Both texts of x at once, for tables of many rows: the same texts as above, written
+// into the two buffers without allocating, the views valid as long as the buffers.
+// Most probabilities below 0.89 take a shorter way to the same digits.
+//   prozenttexte(0.9995, p, i) == {"  99,95 %", "    0,05 %"}
+// Errors: those of ausgabestring and irrtumsstring.
+Prozenttexte prozenttexte(double x, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum);
 
 }  // namespace plenvokat

@@ -33,26 +33,34 @@ std::ostream& operator<<(std::ostream& os, const Prozentfall& f)
     return os << f.x;
 }
 
-class Prozenttexte : public ::testing::TestWithParam<Prozentfall> {
+class Prozentpaare : public ::testing::TestWithParam<Prozentfall> {
 protected:
     void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
 };
 
-TEST_P(Prozenttexte, WahrscheinlichkeitUndIrrtumMitBeidenTrennern)
+TEST_P(Prozentpaare, WahrscheinlichkeitUndIrrtumMitBeidenTrennern)
 {
     const Prozentfall& f = GetParam();
+    Prozentpuffer a{};
+    Prozentpuffer b{};
     trennersetzen(',', '.');
     const std::string p = ausgabestring(f.x);
     EXPECT_EQ(p, f.p);
     EXPECT_EQ(irrtumsstring(p), f.e);
+    const auto beide = prozenttexte(f.x, a, b);
+    EXPECT_EQ(beide.wahrscheinlichkeit, f.p);
+    EXPECT_EQ(beide.irrtum, f.e);
 
     trennersetzen('.', ',');
     const std::string punkt = ausgabestring(f.x);
     EXPECT_EQ(punkt, mitpunkt(f.p));
     EXPECT_EQ(irrtumsstring(punkt), mitpunkt(f.e));
+    const auto mitpunkten = prozenttexte(f.x, a, b);
+    EXPECT_EQ(mitpunkten.wahrscheinlichkeit, mitpunkt(f.p));
+    EXPECT_EQ(mitpunkten.irrtum, mitpunkt(f.e));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabelle, Prozenttexte, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Tabelle, Prozentpaare, ::testing::Values(
     Prozentfall{0.5, "  50 %", "  50 %"},
     Prozentfall{0.123456, "  12 %", "  88 %"},
     Prozentfall{0.05, "    5 %", "  95 %"},
@@ -145,6 +153,9 @@ TEST_F(Sonderfaelle, NaNIstEinRechenfehler)
     } catch (const Rechenfehler& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
     }
+    Prozentpuffer a{};
+    Prozentpuffer b{};
+    EXPECT_THROW(prozenttexte(std::numeric_limits<double>::quiet_NaN(), a, b), Rechenfehler);
 }
 
 TEST_F(Sonderfaelle, IrrtumOhneZahlMeldetDenFehlerVonZahlenwert)

@@ -7,6 +7,7 @@
 // ties and just beside them, where the rounding rules differ from plain rounding.
 // PLENVOKAT_VERGLEICHE sets how many doubles each test draws (10^6 by default).
 #include "ausgabestring.h"
+#include "fehler.h"
 #include "zahlentext.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,67 @@ public:
         }
     }
 
+    // A probability where the percentage texts change: nines, ties, short expansions.
+    double wahrscheinlichkeit()
+    {
+        double x = 0.0;
+        switch (zahl(0, 5)) {
+        case 0: {
+            // k nines, then a tie at the last percent digit shown (digit k+2 of x)
+            const int k = zahl(1, 12);
+            const std::string vorn = std::string(static_cast<std::size_t>(k), '9') + ziffern(2, false);
+            x = nahe("0." + vorn + schwanz(15 - k));
+            break;
+        }
+        case 1: {
+            // ties at digit 15 of x, where the 14-digit text may gain nines or become 1
+            const int k = zahl(0, 14);
+            const std::string vorn =
+                k == 0 ? "8" + std::string(13, '9') : std::string(static_cast<std::size_t>(k), '9') + ziffern(14 - k, false);
+            x = nahe("0." + vorn + schwanz(3));
+            break;
+        }
+        case 2: {
+            // x * 1e13 at or beside a half: the rounding to eleven percent decimals
+            const auto ganz = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << zahl(1, 42))(zufall);
+            x = nahe(std::to_string(ganz) + ".5e-13");
+            break;
+        }
+        case 3: {
+            // a two-digit percentage at or beside a tie, at every size down to 1e-11 %
+            const int exponent = zahl(-14, -1);
+            x = nahe(ziffern(1, true) + "." + ziffern(1, false) + schwanz(15) + "e" + std::to_string(exponent));
+            break;
+        }
+        case 4: {
+            // short exact expansions: 0.125, 0.625, 0.9375 and their kin
+            const int halbierungen = zahl(1, 24);
+            x = std::ldexp(2.0 * zahl(0, (1 << (halbierungen - 1)) - 1) + 1.0, -halbierungen);
+            break;
+        }
+        default:
+            x = std::uniform_real_distribution<double>(0.0, 1.0)(zufall);
+            break;
+        }
+        return x;
+    }
+
+    // The percentage rounded to eleven decimals, N * 1e-11, where the rounding to two
+    // digits takes 20 units below a half upwards: N without its zeros has a cut of at
+    // least four digits just below, at or above a half, with zeros after it or not.
+    double beimprozentschnitt()
+    {
+        const int stellen = zahl(3, 13);
+        const int nullen = zahl(0, 13 - stellen);
+        const int schnitt = stellen - 2;
+        std::string haelfte = "5" + std::string(static_cast<std::size_t>(schnitt - 1), '0');
+        auto rest = std::stoll(haelfte) - zahl(-2, 25);
+        std::string cut = std::to_string(std::max<long long>(rest, 0));
+        cut = std::string(static_cast<std::size_t>(schnitt) - std::min<std::size_t>(cut.size(), schnitt), '0') + cut;
+        const std::string n = ziffern(2, true) + cut + std::string(static_cast<std::size_t>(nullen), '0');
+        return nahe(n + "e-13");
+    }
+
     std::mt19937_64 zufall;
 };
 
@@ -464,52 +526,65 @@ TEST_F(Gegenprobe, AusgabestringAnNeunenUndRundungskanten)
     Abweichungen abweichungen;
     const std::uint64_t anzahl = vergleichsanzahl();
     for (std::uint64_t i = 0; i < anzahl; ++i) {
-        double x = 0.0;
-        switch (ziehung.zahl(0, 5)) {
-        case 0: {
-            // k nines, then a tie at the last percent digit shown (digit k+2 of x)
-            const int k = ziehung.zahl(1, 12);
-            const std::string vorn = std::string(static_cast<std::size_t>(k), '9') + ziehung.ziffern(2, false);
-            x = ziehung.nahe("0." + vorn + ziehung.schwanz(15 - k));
-            break;
-        }
-        case 1: {
-            // ties at digit 15 of x, where the 14-digit text may gain nines or become 1
-            const int k = ziehung.zahl(0, 14);
-            const std::string vorn =
-                k == 0 ? "8" + std::string(13, '9') : std::string(static_cast<std::size_t>(k), '9') + ziehung.ziffern(14 - k, false);
-            x = ziehung.nahe("0." + vorn + ziehung.schwanz(3));
-            break;
-        }
-        case 2: {
-            // x * 1e13 at or beside a half: the rounding to eleven percent decimals
-            const auto ganz = std::uniform_int_distribution<std::uint64_t>(0, std::uint64_t{1} << ziehung.zahl(1, 42))(ziehung.zufall);
-            x = ziehung.nahe(std::to_string(ganz) + ".5e-13");
-            break;
-        }
-        case 3: {
-            // a two-digit percentage at or beside a tie, at every size down to 1e-11 %
-            const int exponent = ziehung.zahl(-14, -1);
-            x = ziehung.nahe(ziehung.ziffern(1, true) + "." + ziehung.ziffern(1, false) + ziehung.schwanz(15) + "e" +
-                             std::to_string(exponent));
-            break;
-        }
-        case 4: {
-            // short exact expansions: 0.125, 0.625, 0.9375 and their kin
-            const int halbierungen = ziehung.zahl(1, 24);
-            x = std::ldexp(2.0 * ziehung.zahl(0, (1 << (halbierungen - 1)) - 1) + 1.0, -halbierungen);
-            break;
-        }
-        default:
-            x = std::uniform_real_distribution<double>(0.0, 1.0)(ziehung.zufall);
-            break;
-        }
+        const double x = ziehung.wahrscheinlichkeit();
         const char trenner = ziehung.muenze() ? ',' : '.';
         trennersetzen(trenner, trenner == ',' ? '.' : ',');
         const std::string erwartet = vergleichsprozent(x, trenner);
         const std::string ist = ausgabestring(x);
         if (ist != erwartet) {
             abweichungen.melden(x, "ausgabestring", erwartet, ist);
+        }
+    }
+    EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;
+}
+
+// Both texts at once, the way tables take, against ausgabestring and irrtumsstring one
+// after the other: with the usual separators, and with some that zahlenwert reads
+// otherwise or refuses, where the errors must be the same too.
+TEST_F(Gegenprobe, ProzenttexteWieEinzeln)
+{
+    Ziehung ziehung(20260103);
+    Abweichungen abweichungen;
+    constexpr std::array<std::array<char, 2>, 6> trennerpaare = {
+        {{',', '.'}, {'.', ','}, {',', ' '}, {'\'', '.'}, {',', '5'}, {'E', ','}}};
+    auto einzeln = [](double x) {
+        try {
+            const std::string p = ausgabestring(x);
+            return p + "|" + irrtumsstring(p);
+        } catch (const Umwandlungsfehler& f) {
+            return std::string("error ") + f.what();
+        }
+    };
+    auto beide = [](double x) {
+        try {
+            Prozentpuffer a{};
+            Prozentpuffer b{};
+            const auto t = prozenttexte(x, a, b);
+            return std::string(t.wahrscheinlichkeit) + "|" + std::string(t.irrtum);
+        } catch (const Umwandlungsfehler& f) {
+            return std::string("error ") + f.what();
+        }
+    };
+    const std::uint64_t anzahl = vergleichsanzahl();
+    for (std::uint64_t i = 0; i < anzahl; ++i) {
+        double x = 0.0;
+        switch (ziehung.zahl(0, 3)) {
+        case 0:
+            x = std::uniform_real_distribution<double>(0.0, 1.0)(ziehung.zufall);
+            break;
+        case 1:
+            x = ziehung.beimprozentschnitt();
+            break;
+        default:
+            x = ziehung.wahrscheinlichkeit();
+            break;
+        }
+        const auto& trenner = trennerpaare[static_cast<std::size_t>(i % 8 < 6 ? i % 2 : 2 + i % 4)];
+        trennersetzen(trenner[0], trenner[1]);
+        const std::string erwartet = einzeln(x);
+        const std::string ist = beide(x);
+        if (ist != erwartet) {
+            abweichungen.melden(x, std::string("prozenttexte with ") + trenner[0] + trenner[1], erwartet, ist);
         }
     }
     EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;

@@ -26,11 +26,25 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1, double t2)
     return boost::math::ibeta(static_cast<double>(k1) + 1.0, static_cast<double>(k2) + 1.0, x);
 }
 
-std::string ohneausrichtung(std::string text)
+namespace {
+
+std::string_view ohneausrichtung(std::string_view text)
 {
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     return text;
 }
+
+// Assigned, not built anew: the strings keep their room from row to row.
+void texte(double x, std::string& text, std::string& irrtum)
+{
+    Prozentpuffer p;
+    Prozentpuffer i;
+    const Prozenttexte t = prozenttexte(x, p, i);
+    text.assign(ohneausrichtung(t.wahrscheinlichkeit));
+    irrtum.assign(ohneausrichtung(t.irrtum));
+}
+
+}  // namespace
 
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e)
 {
@@ -49,16 +63,12 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
         e.text.clear();
         e.irrtum.clear();
     } else {
-        std::string p = ausgabestring(e.wahrscheinlichkeit);
-        e.irrtum = ohneausrichtung(irrtumsstring(p));
-        e.text = ohneausrichtung(std::move(p));
+        texte(e.wahrscheinlichkeit, e.text, e.irrtum);
     }
     if (geschlossen && !zeile.zeiten) {
         e.mitgeschlossen = true;
         e.geschlossen = geschlosseneform(zeile.k1, zeile.k2);
-        std::string p = ausgabestring(e.geschlossen);
-        e.geschlossenirrtum = ohneausrichtung(irrtumsstring(p));
-        e.geschlossentext = ohneausrichtung(std::move(p));
+        texte(e.geschlossen, e.geschlossentext, e.geschlossenirrtum);
     }
 }
 

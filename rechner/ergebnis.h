@@ -34,9 +34,6 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, doubl
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e);
 
-// The text without the blanks in front.
-std::string ohneausrichtung(std::string text);
-
 // The shortest decimal text that reads back to v, with "." (std::to_chars).
 std::string kurztext(double v);
 

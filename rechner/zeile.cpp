@@ -51,6 +51,29 @@ std::string feldgrund(std::string_view name, std::string_view was, std::string_v
     return grund;
 }
 
+// The common row "k1,k2": digits, a comma, digits, nothing else, both counts in range.
+// Whatever else a row holds goes the general way.
+bool einfachezeile(std::string_view zeile, std::int32_t& k1, std::int32_t& k2)
+{
+    constexpr std::size_t hoechstziffern = 8;
+    std::size_t p = 0;
+    auto zahl = [&zeile, &p](std::int32_t& wert) {
+        const std::size_t anfang = p;
+        std::int32_t w = 0;
+        while (p < zeile.size() && istziffer(zeile[p]) && p - anfang < hoechstziffern) {
+            w = w * 10 + (zeile[p] - '0');
+            ++p;
+        }
+        wert = w;
+        return p > anfang && w <= hoechstzaehlwert;
+    };
+    if (!zahl(k1) || p >= zeile.size() || zeile[p] != ',') {
+        return false;
+    }
+    ++p;
+    return zahl(k2) && p == zeile.size();
+}
+
 }  // namespace
 
 std::string gezeigt(std::string_view text)
@@ -193,6 +216,14 @@ Tabellenleser::Tabellenleser(std::optional<Zeiten> zeitvorgabe)
 
 Zeilenart Tabellenleser::lies(std::string_view zeile, Zeile& ergebnis, std::string& grund)
 {
+    std::int32_t einfach1 = 0;
+    std::int32_t einfach2 = 0;
+    if (!erste_ && breite_ == 2 && einfachezeile(zeile, einfach1, einfach2)) {
+        ergebnis.k1 = einfach1;
+        ergebnis.k2 = einfach2;
+        ergebnis.zeiten = zeitvorgabe_;
+        return Zeilenart::daten;
+    }
     if (const std::size_t kommentar = zeile.find('#'); kommentar != std::string_view::npos) {
         zeile = zeile.substr(0, kommentar);
     }

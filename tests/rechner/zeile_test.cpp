@@ -216,6 +216,46 @@ TEST(Tabellenleser, KopfMitFalscherBreite)
     });
 }
 
+// "k1,k2" after the first row takes a short way; at its edges it must read as any row.
+TEST(Tabellenleser, ZweiZahlenMitKommaAnDenGrenzen)
+{
+    struct Fall {
+        std::string zeile;
+        Zeilenart art;
+        std::int32_t k1, k2;
+        std::string grund;
+    };
+    const std::vector<Fall> faelle = {
+        {"10000000,0", Zeilenart::daten, 10'000'000, 0, ""},
+        {"0,10000000", Zeilenart::daten, 0, 10'000'000, ""},
+        {"00000007,12", Zeilenart::daten, 7, 12, ""},
+        {"10000001,0", Zeilenart::fehler, 0, 0, "k1 is a count above 10000000: 10000001"},
+        {"0,99999999", Zeilenart::fehler, 0, 0, "k2 is a count above 10000000: 99999999"},
+        {"000000001,2", Zeilenart::daten, 1, 2, ""},  // nine digits, the general way
+        {"1,", Zeilenart::fehler, 0, 0, "k2 is empty"},
+        {",1", Zeilenart::fehler, 0, 0, "k1 is empty"},
+        {"1,2,", Zeilenart::fehler, 0, 0, "3 columns, expected 2 or 4"},
+        {"1;2", Zeilenart::daten, 1, 2, ""},
+    };
+    for (const std::optional<Zeiten>& zeiten : {std::optional<Zeiten>{}, std::optional<Zeiten>{Zeiten{60.0, 10.0}}}) {
+        Tabellenleser leser(zeiten);
+        Zeile z;
+        std::string grund;
+        ASSERT_EQ(leser.lies("5,6", z, grund), Zeilenart::daten);
+        for (const Fall& f : faelle) {
+            grund.clear();
+            z = Zeile{};
+            ASSERT_EQ(leser.lies(f.zeile, z, grund), f.art) << f.zeile;
+            EXPECT_EQ(grund, f.grund) << f.zeile;
+            if (f.art == Zeilenart::daten) {
+                EXPECT_EQ(z.k1, f.k1) << f.zeile;
+                EXPECT_EQ(z.k2, f.k2) << f.zeile;
+                EXPECT_EQ(z.zeiten.has_value(), zeiten.has_value()) << f.zeile;
+            }
+        }
+    }
+}
+
 TEST(Tabellenleser, ZeitvorgabeGiltFuerJedeZeile)
 {
     Tabellenleser leser(Zeiten{60.0, 10.0});

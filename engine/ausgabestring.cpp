@@ -126,11 +126,36 @@ int stellenzahl(std::uint64_t n)
     return ungefaehr + (n >= zehnerpotenzen[static_cast<std::size_t>(ungefaehr)] ? 1 : 0);
 }
 
-// A text of the fast way, and the number it reads back to.
+// A text, and the error probability that irrtumsstring takes from it.
 struct Schnelltext {
     std::size_t laenge = 0;
-    double wert = 0.0;
+    double irrtum = 0.0;
 };
+
+// The error probability from the number v of a text: 100 less it, as a fraction.
+double gegenwert(double v)
+{
+    return (100.0 - v) / 100.0;
+}
+
+// The texts of two digits: d,d * 10^e % for 10 <= dd <= 99 and -9 <= e <= 1. The number
+// such a text reads back to is dd / 10^(1 - e), correctly rounded as reading it is; so
+// is each quotient here, worked out by the compiler.
+constexpr int kleinsterexponent = -9;
+constexpr int exponentenzahl = 11;
+using Gegenwerte = std::array<std::array<double, 90>, exponentenzahl>;
+constexpr Gegenwerte gegenwerte = [] {
+    Gegenwerte g{};
+    double teiler = 1.0;
+    for (int e = 1; e >= kleinsterexponent; --e) {
+        for (int dd = 10; dd <= 99; ++dd) {
+            g[static_cast<std::size_t>(e - kleinsterexponent)][static_cast<std::size_t>(dd - 10)] =
+                (100.0 - static_cast<double>(dd) / teiler) / 100.0;
+        }
+        teiler *= 10.0;
+    }
+    return g;
+}();
 
 // For 0 < x < ohneneunen: the text of the percentage rounded to eleven decimals,
 // N * 1e-11 for an integer N < 10^13, with two significant digits. The double
@@ -144,13 +169,12 @@ struct Schnelltext {
 bool zweiziffern(double x, Prozentpuffer& puffer, Schnelltext& ergebnis)
 {
     const double t = x * prozentstellen;
-    const double unten = std::floor(t);
-    const double rest = t - unten;
-    auto n = static_cast<std::uint64_t>(unten);
+    auto n = static_cast<std::uint64_t>(t);  // 0 < t < 2^52: cut is floor, and t - n exact
+    const double rest = t - static_cast<double>(n);
     n += static_cast<std::uint64_t>((rest > 0.5) | ((rest == 0.5) & ((n & 1U) != 0)));
     if (n == 0) {
         ergebnis.laenge = schreiben(puffer, null);
-        ergebnis.wert = 0.0;
+        ergebnis.irrtum = 1.0;
         return true;
     }
     if (n < 100) {
@@ -183,10 +207,7 @@ bool zweiziffern(double x, Prozentpuffer& puffer, Schnelltext& ergebnis)
     const char erste = static_cast<char>('0' + ziffern / 10);
     const char zweite = static_cast<char>('0' + ziffern % 10);
     const bool zwei = zweite != '0';  // a zero at the end is dropped
-    const double gelesen = static_cast<double>(zwei ? ziffern : ziffern / 10);
-    const int zehner = exponent - (zwei ? 1 : 0);  // the text reads gelesen * 10^zehner
-    ergebnis.wert = zehner < 0 ? gelesen / zehnhoch[static_cast<std::size_t>(-zehner)]
-                               : gelesen * zehnhoch[static_cast<std::size_t>(zehner)];
+    ergebnis.irrtum = gegenwerte[static_cast<std::size_t>(exponent - kleinsterexponent)][ziffern - 10];
 
     char* p = puffer.data() + vorne;
     const char* const anfang = p;
@@ -307,8 +328,11 @@ Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
     if (lesen) {
         const std::string_view zahl(puffer.data() + vorne, ergebnis.laenge - prozent.size());
         const bool eindeutig = trennereindeutig();
-        if (!eindeutig || (!schnell && !schnellgelesen(zahl, ergebnis.wert))) {
-            ergebnis.wert = zahlenwert(zahl);
+        double v = 0.0;
+        if (!eindeutig || (!schnell && !schnellgelesen(zahl, v))) {
+            ergebnis.irrtum = gegenwert(zahlenwert(zahl));
+        } else if (!schnell) {
+            ergebnis.irrtum = gegenwert(v);
         }
     }
     return ergebnis;
@@ -328,16 +352,13 @@ std::string irrtumsstring(const std::string& p)
     t.remove_suffix(std::min(t.size(), prozent.size()));
     // Alignment blanks are no digits; a blank thousands separator would refuse them.
     t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
-    const double v = zahlenwert(t);
-    const double f = (100.0 - v) / 100.0;
-    return ausgabestring(f);
+    return ausgabestring(gegenwert(zahlenwert(t)));
 }
 
 Prozenttexte prozenttexte(double x, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum)
 {
     const Schnelltext p = unausgerichtetschnell(x, wahrscheinlichkeit, true);
-    const double f = (100.0 - p.wert) / 100.0;
-    const std::size_t irrtumslaenge = unausgerichtetschnell(f, irrtum, false).laenge;
+    const std::size_t irrtumslaenge = unausgerichtetschnell(p.irrtum, irrtum, false).laenge;
     return {ausgerichtet(wahrscheinlichkeit, p.laenge), ausgerichtet(irrtum, irrtumslaenge)};
 }
 

@@ -102,7 +102,7 @@ public:
     }
     Zeilenschreiber(const Zeilenschreiber&) = delete;
     Zeilenschreiber& operator=(const Zeilenschreiber&) = delete;
-    ~Zeilenschreiber() { aus_.append(anfang_, p_); }
+    ~Zeilenschreiber() { aus_.append(anfang_, static_cast<std::size_t>(p_ - anfang_)); }
 
     void roh(std::string_view text)
     {
@@ -116,6 +116,47 @@ public:
         p_ = std::to_chars(p_, p_ + 32, v).ptr;
     }
 
+    // The texts are short: a loop over a local pointer beats a search and a copy, and
+    // p_ is not read again after each character written.
+    // RFC 4180: in double quotes, a double quote inside doubled.
+    void csv(std::string_view text)
+    {
+        char* p = p_;
+        *p++ = '"';
+        for (const char c : text) {
+            if (c == '"') {
+                *p++ = '"';
+            }
+            *p++ = c;
+        }
+        *p++ = '"';
+        p_ = p;
+    }
+    void json(std::string_view text)
+    {
+        constexpr std::string_view hex = "0123456789abcdef";
+        char* p = p_;
+        *p++ = '"';
+        for (const char c : text) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                *p++ = '\\';
+                *p++ = c;
+            } else if (u < 0x20) {
+                *p++ = '\\';
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = hex[u >> 4U];
+                *p++ = hex[u & 0xFU];
+            } else {
+                *p++ = c;
+            }
+        }
+        *p++ = '"';
+        p_ = p;
+    }
+
 private:
     std::string& aus_;
     std::array<char, 1024> puffer_;
@@ -123,44 +164,6 @@ private:
     char* anfang_ = puffer_.data();
     char* p_ = nullptr;
 };
-
-constexpr std::string_view hex = "0123456789abcdef";
-
-// RFC 4180: in double quotes, a double quote inside doubled.
-void csvtext(const std::string& text, Zeilenschreiber& s)
-{
-    s.zeichen('"');
-    if (text.find('"') == std::string::npos) {
-        s.roh(text);
-    } else {
-        for (const char c : text) {
-            if (c == '"') {
-                s.zeichen('"');
-            }
-            s.zeichen(c);
-        }
-    }
-    s.zeichen('"');
-}
-
-void jsontext(const std::string& text, Zeilenschreiber& s)
-{
-    s.zeichen('"');
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            s.zeichen('\\');
-            s.zeichen(c);
-        } else if (u < 0x20) {
-            s.roh("\\u00");
-            s.zeichen(hex[u >> 4U]);
-            s.zeichen(hex[u & 0xFU]);
-        } else {
-            s.zeichen(c);
-        }
-    }
-    s.zeichen('"');
-}
 
 }  // namespace
 
@@ -210,9 +213,9 @@ void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis&
     };
     auto text = [&](const std::string& t) {
         if (csv) {
-            csvtext(t, s);
+            s.csv(t);
         } else {
-            jsontext(t, s);
+            s.json(t);
         }
     };
     auto zahloderleer = [&](bool da, double v) {

@@ -166,7 +166,7 @@ constexpr Gegenwerte gegenwerte = [] {
 // (without its zeros) below it when the cut has four digits or more. Those N go the
 // general way (false), as do N below 100.
 // The branches on the data are left to arithmetic: they are a coin toss per row.
-bool zweiziffern(double x, Prozentpuffer& puffer, Schnelltext& ergebnis)
+bool zweiziffern(double x, char dezimal, Prozentpuffer& puffer, Schnelltext& ergebnis)
 {
     const double t = x * prozentstellen;
     auto n = static_cast<std::uint64_t>(t);  // 0 < t < 2^52: cut is floor, and t - n exact
@@ -195,7 +195,7 @@ bool zweiziffern(double x, Prozentpuffer& puffer, Schnelltext& ergebnis)
     }
     const auto haelfte = static_cast<std::int64_t>(teiler / 2);
     // 20 units of N's last digit without zeros are at most haelfte / 250 of N's units.
-    if (rest2 <= haelfte && rest2 >= haelfte - haelfte / 250) {
+    if (static_cast<std::uint64_t>(haelfte - rest2) <= static_cast<std::uint64_t>(haelfte / 250)) {
         return false;
     }
     ziffern += static_cast<std::uint64_t>(rest2 > haelfte);
@@ -211,16 +211,13 @@ bool zweiziffern(double x, Prozentpuffer& puffer, Schnelltext& ergebnis)
 
     char* p = puffer.data() + vorne;
     const char* const anfang = p;
-    const char dezimal = dezimaltrenner();
-    if (exponent == 1) {
+    if (exponent >= 0) {
+        // "dd", "d,d" or "d": every character written, the pointer moved past those kept.
         *p++ = erste;
-        *p++ = zweite;
-    } else if (exponent == 0) {
-        *p++ = erste;
-        if (zwei) {
-            *p++ = dezimal;
-            *p++ = zweite;
-        }
+        *p = dezimal;
+        p += static_cast<int>(exponent == 0 && zwei);
+        *p = zweite;
+        p += static_cast<int>(exponent == 1 || zwei);
     } else if (exponent >= -5) {
         *p++ = '0';
         *p++ = dezimal;
@@ -321,7 +318,7 @@ bool schnellgelesen(std::string_view zahl, double& wert)
 Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
 {
     Schnelltext ergebnis;
-    const bool schnell = x > 0.0 && x < ohneneunen && zweiziffern(x, puffer, ergebnis);
+    const bool schnell = x > 0.0 && x < ohneneunen && zweiziffern(x, dezimaltrenner(), puffer, ergebnis);
     if (!schnell) {
         ergebnis.laenge = unausgerichtet(x, puffer);
     }

@@ -133,14 +133,14 @@ struct Schnelltext {
 };
 
 // The error probability from the number v of a text: 100 less it, as a fraction.
-double gegenwert(double v)
+constexpr double gegenwert(double v)
 {
     return (100.0 - v) / 100.0;
 }
 
-// The texts of two digits: d,d * 10^e % for 10 <= dd <= 99 and -9 <= e <= 1. The number
-// such a text reads back to is dd / 10^(1 - e), correctly rounded as reading it is; so
-// is each quotient here, worked out by the compiler.
+// gegenwert of each text of two digits dd (10 to 99) whose first digit stands at 10^e
+// (-9 to 1). Such a text reads back to dd / 10^(1 - e), correctly rounded as reading it
+// is; so is each quotient here, worked out by the compiler.
 constexpr int kleinsterexponent = -9;
 constexpr int exponentenzahl = 11;
 using Gegenwerte = std::array<std::array<double, 90>, exponentenzahl>;
@@ -150,7 +150,7 @@ constexpr Gegenwerte gegenwerte = [] {
     for (int e = 1; e >= kleinsterexponent; --e) {
         for (int dd = 10; dd <= 99; ++dd) {
             g[static_cast<std::size_t>(e - kleinsterexponent)][static_cast<std::size_t>(dd - 10)] =
-                (100.0 - static_cast<double>(dd) / teiler) / 100.0;
+                gegenwert(static_cast<double>(dd) / teiler);
         }
         teiler *= 10.0;
     }

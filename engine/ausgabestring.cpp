@@ -309,7 +309,7 @@ bool schnellgelesen(std::string_view zahl, double& wert)
     if (zehner < -22 || zehner > 22) {
         return false;
     }
-    const double z = static_cast<double>(ziffern);
+    const auto z = static_cast<double>(ziffern);
     wert = zehner < 0 ? z / zehnhoch[static_cast<std::size_t>(-zehner)] : z * zehnhoch[static_cast<std::size_t>(zehner)];
     return true;
 }

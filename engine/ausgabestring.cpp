@@ -108,9 +108,6 @@ std::string_view ausgerichtet(Prozentpuffer& puffer, std::size_t laenge)
 constexpr std::array<std::uint64_t, 14> zehnerpotenzen = {
     1ULL, 10ULL, 100ULL, 1'000ULL, 10'000ULL, 100'000ULL, 1'000'000ULL, 10'000'000ULL, 100'000'000ULL,
     1'000'000'000ULL, 10'000'000'000ULL, 100'000'000'000ULL, 1'000'000'000'000ULL, 10'000'000'000'000ULL};
-constexpr std::array<double, 23> zehnhoch = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::array<double, 14> zehnteil = {1e0,  1e-1, 1e-2, 1e-3,  1e-4,  1e-5,  1e-6,
                                              1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
 
@@ -244,77 +241,18 @@ bool zweiziffern(double x, char dezimal, Prozentpuffer& puffer, Schnelltext& erg
     return true;
 }
 
-bool istziffer(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Whether zahlenwert reads the number of a percentage text as plain decimal: the
-// separators cannot be taken for a digit, a sign, an exponent or a blank.
+// Whether zahlenwert reads a text of ours as the number it shows, so that the table of
+// gegenwerte holds what it would give: no separator can be taken for a digit, a sign, an
+// exponent or a blank.
 bool trennereindeutig()
 {
     const char d = dezimaltrenner();
     const char t = tausendertrenner();
-    auto mehrdeutig = [](char c) { return istziffer(c) || c == 'E' || c == 'e' || c == '+' || c == '-'; };
+    auto mehrdeutig = [](char c) { return (c >= '0' && c <= '9') || c == 'E' || c == 'e' || c == '+' || c == '-'; };
     return static_cast<unsigned char>(d) > 32 && !mehrdeutig(d) && (t == d || !mehrdeutig(t));
 }
 
-// The number of a percentage text read back as zahlenwert reads it, for the digits,
-// one separator and an exponent that a text of ours holds: the digits are an integer
-// below 2^53 and the power of ten is exact, so one division or multiplication rounds
-// as correctly as reading the text does. false for anything else.
-bool schnellgelesen(std::string_view zahl, double& wert)
-{
-    const char dezimal = dezimaltrenner();
-    constexpr std::uint64_t grenze = (std::uint64_t{1} << 53) / 10;
-    std::uint64_t ziffern = 0;
-    int nachkomma = 0;
-    bool trenner = false;
-    std::size_t p = 0;
-    for (; p < zahl.size(); ++p) {
-        const char c = zahl[p];
-        if (istziffer(c)) {
-            if (ziffern >= grenze) {
-                return false;
-            }
-            ziffern = ziffern * 10 + static_cast<std::uint64_t>(c - '0');
-            nachkomma += trenner ? 1 : 0;
-        } else if (c == dezimal && !trenner && p > 0) {
-            trenner = true;
-        } else {
-            break;
-        }
-    }
-    if (p == 0) {
-        return false;
-    }
-    int exponent = 0;
-    if (p < zahl.size()) {
-        if (zahl[p] != 'E') {
-            return false;
-        }
-        ++p;
-        const bool negativ = p < zahl.size() && zahl[p] == '-';
-        p += negativ ? 1 : 0;
-        const std::size_t anfang = p;
-        for (; p < zahl.size() && istziffer(zahl[p]) && p - anfang < 3; ++p) {
-            exponent = exponent * 10 + (zahl[p] - '0');
-        }
-        if (p == anfang || p != zahl.size()) {
-            return false;
-        }
-        exponent = negativ ? -exponent : exponent;
-    }
-    const int zehner = exponent - nachkomma;
-    if (zehner < -22 || zehner > 22) {
-        return false;
-    }
-    const auto z = static_cast<double>(ziffern);
-    wert = zehner < 0 ? z / zehnhoch[static_cast<std::size_t>(-zehner)] : z * zehnhoch[static_cast<std::size_t>(zehner)];
-    return true;
-}
-
-// The text of x at puffer[vorne]; with lesen also the number it reads back to.
+// The text of x at puffer[vorne]; with lesen also the error probability taken from it.
 Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
 {
     Schnelltext ergebnis;
@@ -322,15 +260,8 @@ Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
     if (!schnell) {
         ergebnis.laenge = unausgerichtet(x, puffer);
     }
-    if (lesen) {
-        const std::string_view zahl(puffer.data() + vorne, ergebnis.laenge - prozent.size());
-        const bool eindeutig = trennereindeutig();
-        double v = 0.0;
-        if (!eindeutig || (!schnell && !schnellgelesen(zahl, v))) {
-            ergebnis.irrtum = gegenwert(zahlenwert(zahl));
-        } else if (!schnell) {
-            ergebnis.irrtum = gegenwert(v);
-        }
+    if (lesen && (!schnell || !trennereindeutig())) {
+        ergebnis.irrtum = gegenwert(zahlenwert({puffer.data() + vorne, ergebnis.laenge - prozent.size()}));
     }
     return ergebnis;
 }

@@ -127,6 +127,7 @@ int stellenzahl(std::uint64_t n)
 struct Schnelltext {
     std::size_t laenge = 0;
     double irrtum = 0.0;
+    int zweistellig = -1;  // of a two-digit text: its place in the tables below
 };
 
 // The error probability from the number v of a text: 100 less it, as a fraction.
@@ -205,6 +206,7 @@ bool zweiziffern(double x, char dezimal, Prozentpuffer& puffer, Schnelltext& erg
     const char zweite = static_cast<char>('0' + ziffern % 10);
     const bool zwei = zweite != '0';  // a zero at the end is dropped
     ergebnis.irrtum = gegenwerte[static_cast<std::size_t>(exponent - kleinsterexponent)][ziffern - 10];
+    ergebnis.zweistellig = (exponent - kleinsterexponent) * 90 + static_cast<int>(ziffern - 10);
 
     char* p = puffer.data() + vorne;
     const char* const anfang = p;
@@ -262,8 +264,37 @@ Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
     }
     if (lesen && (!schnell || !trennereindeutig())) {
         ergebnis.irrtum = gegenwert(zahlenwert({puffer.data() + vorne, ergebnis.laenge - prozent.size()}));
+        ergebnis.zweistellig = -1;
     }
     return ergebnis;
+}
+
+// The error probability's text of a two-digit text depends on nothing but its place in
+// gegenwerte and the decimal separator: each thread keeps those it has written.
+struct Gegentext {
+    std::array<char, 32> zeichen{};
+    std::size_t laenge = 0;
+    char dezimal = '\0';
+    bool geschrieben = false;
+};
+thread_local std::array<Gegentext, 90 * exponentenzahl> gegentexte{};
+
+std::size_t irrtumschreiben(const Schnelltext& p, Prozentpuffer& puffer)
+{
+    if (p.zweistellig < 0) {
+        return unausgerichtetschnell(p.irrtum, puffer, false).laenge;
+    }
+    Gegentext& g = gegentexte[static_cast<std::size_t>(p.zweistellig)];
+    const char dezimal = dezimaltrenner();
+    if (!g.geschrieben || g.dezimal != dezimal) {
+        g.laenge = unausgerichtetschnell(p.irrtum, puffer, false).laenge;
+        std::memcpy(g.zeichen.data(), puffer.data() + vorne, g.laenge);
+        g.dezimal = dezimal;
+        g.geschrieben = true;
+        return g.laenge;
+    }
+    std::memcpy(puffer.data() + vorne, g.zeichen.data(), g.zeichen.size());
+    return g.laenge;
 }
 
 }  // namespace
@@ -286,7 +317,7 @@ std::string irrtumsstring(const std::string& p)
 Prozenttexte prozenttexte(double x, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum)
 {
     const Schnelltext p = unausgerichtetschnell(x, wahrscheinlichkeit, true);
-    const std::size_t irrtumslaenge = unausgerichtetschnell(p.irrtum, irrtum, false).laenge;
+    const std::size_t irrtumslaenge = irrtumschreiben(p, irrtum);
     return {ausgerichtet(wahrscheinlichkeit, p.laenge), ausgerichtet(irrtum, irrtumslaenge)};
 }
 

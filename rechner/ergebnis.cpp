@@ -4,6 +4,7 @@
 #include "ergebnis.h"
 
 #include "ausgabestring.h"
+#include "kurzzahl.h"
 
 #include <boost/math/special_functions/beta.hpp>
 
@@ -74,9 +75,8 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
 
 void kurztextanhaengen(double v, std::string& aus)
 {
-    std::array<char, 32> puffer{};
-    const auto ergebnis = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v);
-    aus.append(puffer.data(), ergebnis.ptr);
+    std::array<char, kurzzahlplatz> puffer{};
+    aus.append(puffer.data(), kurzzahl(puffer.data(), v));
 }
 
 std::string kurztext(double v)
@@ -110,11 +110,8 @@ public:
         p_ += text.size();
     }
     void zeichen(char c) { *p_++ = c; }
-    template <typename Zahl>
-    void zahl(Zahl v)
-    {
-        p_ = std::to_chars(p_, p_ + 32, v).ptr;
-    }
+    void zahl(std::int32_t v) { p_ = std::to_chars(p_, p_ + 32, v).ptr; }
+    void zahl(double v) { p_ = kurzzahl(p_, v); }
 
     // The texts are short: a loop over a local pointer beats a search and a copy, and
     // p_ is not read again after each character written.
@@ -187,11 +184,12 @@ std::string kopfzeile(const Ausgabeform& form)
 void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis& e, std::string& aus)
 {
     const bool csv = form.format == Format::csv;
-    // Twelve fields at most: a number takes up to 32 characters, a name with its quotes 28,
-    // a text six times its length (JSON's \u00XX).
+    // Twelve fields at most: a number takes up to 32 characters (kurzzahl may write up to
+    // kurzzahlplatz), a name with its quotes 28, a text six times its length (JSON's \u00XX).
     const std::size_t texte =
         e.text.size() + e.irrtum.size() + e.geschlossentext.size() + e.geschlossenirrtum.size();
     constexpr std::size_t feldplatz = 64;
+    static_assert(feldplatz >= kurzzahlplatz);
     Zeilenschreiber s(aus, 12 * feldplatz + 6 * texte + 8);
     bool erstes = true;
     auto feld = [&](std::string_view name) {

@@ -41,23 +41,6 @@ constexpr std::string_view paare =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void paar(std::uint32_t zwei, char* p)
-{
-    std::memcpy(p, paare.data() + 2 * zwei, 2);
-}
-
-// x < 10^8 as eight digits, zeros in front: four pairs from two halves, which the
-// processor works on side by side rather than one division after the other.
-void achtziffern(std::uint32_t x, char* p)
-{
-    const std::uint32_t oben = x / 10000;
-    const std::uint32_t unten = x % 10000;
-    paar(oben / 100, p);
-    paar(oben % 100, p + 2);
-    paar(unten / 100, p + 4);
-    paar(unten % 100, p + 6);
-}
-
 int stellenzahl(std::uint64_t d)
 {
     const int bits = 64 - std::countl_zero(d);
@@ -65,16 +48,54 @@ int stellenzahl(std::uint64_t d)
     return ungefaehr + (d >= zehnerpotenzen[static_cast<std::size_t>(ungefaehr)] ? 1 : 0);
 }
 
-// 0 < d < 10^18 as 18 digits, zeros in front, at p; gives the number of its own digits.
-int ziffernschreiben(std::uint64_t d, char* p)
+// Two digits as they stand in memory.
+std::uint16_t paarwort(std::uint32_t zwei)
+{
+    std::uint16_t wort = 0;
+    std::memcpy(&wort, paare.data() + 2 * zwei, 2);
+    return wort;
+}
+
+// x < 10^8 as eight digits in memory order, zeros in front, from two halves that the
+// processor works on side by side.
+std::uint64_t achtwort(std::uint64_t x)
+{
+    const auto oben = static_cast<std::uint32_t>(x / 10000);
+    const auto unten = static_cast<std::uint32_t>(x % 10000);
+    const std::array<std::uint64_t, 4> paar = {paarwort(oben / 100), paarwort(oben % 100), paarwort(unten / 100),
+                                               paarwort(unten % 100)};
+    if constexpr (std::endian::native == std::endian::little) {
+        return paar[0] | paar[1] << 16U | paar[2] << 32U | paar[3] << 48U;
+    } else {
+        return paar[0] << 48U | paar[1] << 32U | paar[2] << 16U | paar[3];
+    }
+}
+
+// The n digits of d left-aligned in 18 characters, zeros after them: built in
+// registers and stored whole where they belong. Digits written to memory a few at a
+// time and read back at once would wait for the stores.
+constexpr std::size_t feldbreite = 18;
+struct Ziffernfeld {
+    std::uint16_t vorn = 0;
+    std::uint64_t mitte = 0;
+    std::uint64_t hinten = 0;
+    char erste = '0';
+};
+
+Ziffernfeld ziffernfeld(std::uint64_t d, int n)
 {
     constexpr std::uint64_t zehnhoch8 = 100'000'000;
-    const auto vorn = static_cast<std::uint32_t>(d / (zehnhoch8 * zehnhoch8));
-    const std::uint64_t rest = d % (zehnhoch8 * zehnhoch8);
-    paar(vorn, p);
-    achtziffern(static_cast<std::uint32_t>(rest / zehnhoch8), p + 2);
-    achtziffern(static_cast<std::uint32_t>(rest % zehnhoch8), p + 10);
-    return stellenzahl(d);
+    const std::uint64_t links = d * zehnerpotenzen[feldbreite - static_cast<std::size_t>(n)];
+    const auto vorn = static_cast<std::uint32_t>(links / (zehnhoch8 * zehnhoch8));
+    const std::uint64_t rest = links % (zehnhoch8 * zehnhoch8);
+    return {paarwort(vorn), achtwort(rest / zehnhoch8), achtwort(rest % zehnhoch8), paare[2 * vorn]};
+}
+
+void feldschreiben(char* p, const Ziffernfeld& f)
+{
+    std::memcpy(p, &f.vorn, 2);
+    std::memcpy(p + 2, &f.mitte, 8);
+    std::memcpy(p + 10, &f.hinten, 8);
 }
 
 // The shortest digits d and the exponent q (d * 10^q reads back to v) of v = m * 2^e,
@@ -160,42 +181,39 @@ char* kurzzahl(char* anfang, double v)
     if ((bits >> 63) != 0) {
         *p++ = '-';
     }
-    // The digits are copied in pieces of fixed size, which take no call; what runs past
+    // Every form stores the whole field, zeros after the digits included: what runs past
     // the text stays within kurzzahlplatz.
-    constexpr std::size_t stueck = 18;
-    std::array<char, 2 * stueck> ziffern{};  // the digits, then room for a piece read past them
-    const int n = ziffernschreiben(d, ziffern.data());
-    const char* z = ziffern.data() + stueck - static_cast<std::size_t>(n);
+    const int n = stellenzahl(d);
+    const Ziffernfeld feld = ziffernfeld(d, n);
     const int exponent = q + n - 1;  // of the first digit
     const int wissenschaftlich = n + (n > 1 ? 1 : 0) + 4;  // d.ddde+XX: |exponent| < 100 here
     const int fest = exponent >= 0 ? (n <= exponent + 1 ? exponent + 1 : n + 1) : n + 1 - exponent;
     if (fest <= wissenschaftlich) {
         if (exponent < 0) {
             // At most four zeros after the point, or the scientific form is shorter.
-            std::memcpy(p, "0.0000", 6);
+            std::memcpy(p, "0.000000", 8);
             p += 1 - exponent;
-            std::memcpy(p, z, stueck);
+            feldschreiben(p, feld);
             return p + n;
         }
+        feldschreiben(p, feld);
         if (n <= exponent + 1) {
-            std::memcpy(p, z, stueck);
-            std::memset(p + n, '0', static_cast<std::size_t>(exponent + 1 - n));
-            return p + exponent + 1;
+            return p + exponent + 1;  // the zeros after the digits are in the field
         }
+        // A point inside: the fraction moves one place on. Rare in a table.
         const auto ganz = static_cast<std::size_t>(exponent + 1);
-        std::memcpy(p, z, stueck);
+        std::memmove(p + ganz + 1, p + ganz, static_cast<std::size_t>(n) - ganz);
         p[ganz] = '.';
-        std::memcpy(p + ganz + 1, z + ganz, stueck);
         return p + n + 1;
     }
-    const int betrag = exponent < 0 ? -exponent : exponent;
-    p[0] = z[0];
+    feldschreiben(p + 1, feld);
+    p[0] = feld.erste;
     p[1] = '.';
-    std::memcpy(p + 2, z + 1, stueck);
     p += n > 1 ? n + 1 : 1;
+    const int betrag = exponent < 0 ? -exponent : exponent;
     p[0] = 'e';
     p[1] = exponent < 0 ? '-' : '+';
-    paar(static_cast<std::uint32_t>(betrag), p + 2);
+    std::memcpy(p + 2, paare.data() + 2 * static_cast<std::size_t>(betrag), 2);
     return p + 4;
 }
 

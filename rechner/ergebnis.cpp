@@ -12,7 +12,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace plenvokat::rechner {
@@ -27,25 +29,34 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1, double t2)
     return boost::math::ibeta(static_cast<double>(k1) + 1.0, static_cast<double>(k2) + 1.0, x);
 }
 
-namespace {
-
-std::string_view ohneausrichtung(std::string_view text)
+Prozenttext& Prozenttext::operator=(std::string_view text)
 {
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    return text;
+    constexpr std::size_t platz = 40;
+    static_assert(platz <= std::tuple_size_v<Prozentpuffer>);
+    if (text.size() > platz) {
+        throw std::length_error("percentage text too long");
+    }
+    std::memcpy(puffer_.data(), text.data(), text.size());
+    zeigen({puffer_.data(), text.size()});
+    return *this;
 }
 
-// Assigned, not built anew: the strings keep their room from row to row.
-void texte(double x, std::string& text, std::string& irrtum)
+void Prozenttext::zeigen(std::string_view imPuffer)
 {
-    Prozentpuffer p;
-    Prozentpuffer i;
-    const Prozenttexte t = prozenttexte(x, p, i);
-    text.assign(ohneausrichtung(t.wahrscheinlichkeit));
-    irrtum.assign(ohneausrichtung(t.irrtum));
+    anfang_ = static_cast<std::uint8_t>(imPuffer.data() - puffer_.data());
+    laenge_ = static_cast<std::uint8_t>(imPuffer.size());
 }
 
-}  // namespace
+void texte(double x, Prozenttext& text, Prozenttext& irrtum)
+{
+    auto ohneausrichtung = [](std::string_view t) {
+        t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
+        return t;
+    };
+    const Prozenttexte t = prozenttexte(x, text.puffer_, irrtum.puffer_);
+    text.zeigen(ohneausrichtung(t.wahrscheinlichkeit));
+    irrtum.zeigen(ohneausrichtung(t.irrtum));
+}
 
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e)
 {
@@ -209,11 +220,11 @@ void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis&
             s.roh("null");
         }
     };
-    auto text = [&](const std::string& t) {
+    auto text = [&](const Prozenttext& t) {
         if (csv) {
-            s.csv(t);
+            s.csv(t.sicht());
         } else {
-            s.json(t);
+            s.json(t.sicht());
         }
     };
     auto zahloderleer = [&](bool da, double v) {
@@ -268,22 +279,27 @@ void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis&
 std::string paartext(const Ergebnis& e, bool genau)
 {
     std::string aus;
+    auto zeile = [&aus](std::string_view name, std::string_view wert) {
+        aus += name;
+        aus += wert;
+        aus += '\n';
+    };
     if (e.vorzeitig) {
         aus += "vorzeitiger Abbruch\n";
     } else {
-        aus += "Berechnete Wahrscheinlichkeit: " + e.text + "\n";
-        aus += "Irrtumswahrscheinlichkeit: " + e.irrtum + "\n";
+        zeile("Berechnete Wahrscheinlichkeit: ", e.text.sicht());
+        zeile("Irrtumswahrscheinlichkeit: ", e.irrtum.sicht());
     }
     if ((genau || e.mitgeschlossen) && !e.vorzeitig) {
-        aus += "Wahrscheinlichkeit (genau): " + kurztext(e.wahrscheinlichkeit) + "\n";
+        zeile("Wahrscheinlichkeit (genau): ", kurztext(e.wahrscheinlichkeit));
     }
     if (e.mitgeschlossen) {
-        aus += "Geschlossene Form (genau): " + kurztext(e.geschlossen) + "\n";
+        zeile("Geschlossene Form (genau): ", kurztext(e.geschlossen));
         if (!e.vorzeitig) {
-            aus += "Unterschied (Reihe - geschlossene Form): " + kurztext(e.wahrscheinlichkeit - e.geschlossen) + "\n";
+            zeile("Unterschied (Reihe - geschlossene Form): ", kurztext(e.wahrscheinlichkeit - e.geschlossen));
         }
-        aus += "Geschlossene Form, Berechnete Wahrscheinlichkeit: " + e.geschlossentext + "\n";
-        aus += "Geschlossene Form, Irrtumswahrscheinlichkeit: " + e.geschlossenirrtum + "\n";
+        zeile("Geschlossene Form, Berechnete Wahrscheinlichkeit: ", e.geschlossentext.sicht());
+        zeile("Geschlossene Form, Irrtumswahrscheinlichkeit: ", e.geschlossenirrtum.sicht());
     }
     return aus;
 }

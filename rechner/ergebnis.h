@@ -4,24 +4,51 @@
 // One pair computed as the window computes it, and written as text, CSV or JSON.
 #pragma once
 
+#include "ausgabestring.h"
 #include "rechenzustand.h"
 #include "zeile.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace plenvokat::rechner {
+
+// A percentage text held in place: prozenttexte writes it there without allocating, and
+// a copy copies it whole.
+class Prozenttext {
+public:
+    // Error: std::length_error for a text longer than the room, 40 characters.
+    Prozenttext& operator=(std::string_view text);
+    std::string_view sicht() const { return {puffer_.data() + anfang_, laenge_}; }
+    std::size_t size() const { return laenge_; }
+    void clear() { laenge_ = 0; }
+
+    // Both texts of x, as prozenttexte gives them, without the alignment blanks.
+    friend void texte(double x, Prozenttext& text, Prozenttext& irrtum);
+
+    friend bool operator==(const Prozenttext& a, std::string_view b) { return a.sicht() == b; }
+    friend std::ostream& operator<<(std::ostream& aus, const Prozenttext& t) { return aus << t.sicht(); }
+
+private:
+    void zeigen(std::string_view imPuffer);
+
+    Prozentpuffer puffer_{};
+    std::uint8_t anfang_ = 0;
+    std::uint8_t laenge_ = 0;
+};
 
 struct Ergebnis {
     double wahrscheinlichkeit = 0.0;  // summe of the series, or the incomplete beta function
     bool vorzeitig = false;           // the series stopped at its bound: no texts
-    std::string text;                 // ausgabestring, without the alignment blanks
-    std::string irrtum;               // irrtumsstring, likewise
+    Prozenttext text;                 // ausgabestring, without the alignment blanks
+    Prozenttext irrtum;               // irrtumsstring, likewise
     // With --geschlossen, for a pair without times: I_1/2(k1 + 1, k2 + 1) and its texts.
     bool mitgeschlossen = false;
     double geschlossen = 0.0;
-    std::string geschlossentext;
-    std::string geschlossenirrtum;
+    Prozenttext geschlossentext;
+    Prozenttext geschlossenirrtum;
 };
 
 // P(lambda2 / t2 > lambda1 / t1) with flat priors: I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2),

@@ -321,7 +321,7 @@ TEST(Ausgabe, CsvLiestSichZurueck)
             EXPECT_EQ(z[7].text, f.e.vorzeitig ? "1" : "0");
             if (geschlossen) {
                 EXPECT_EQ(z[8].text, f.e.mitgeschlossen ? kurztext(f.e.geschlossen) : "");
-                EXPECT_EQ(z[10].text, f.e.mitgeschlossen ? f.e.geschlossentext : "");
+                EXPECT_EQ(z[10].text, f.e.mitgeschlossen ? f.e.geschlossentext.sicht() : "");
             }
         }
     }

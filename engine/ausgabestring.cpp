@@ -277,7 +277,7 @@ struct Gegentext {
     char dezimal = '\0';
     bool geschrieben = false;
 };
-thread_local std::array<Gegentext, 90 * exponentenzahl> gegentexte{};
+thread_local std::array<Gegentext, std::size_t{90} * exponentenzahl> gegentexte{};
 
 std::size_t irrtumschreiben(const Schnelltext& p, Prozentpuffer& puffer)
 {

@@ -197,11 +197,11 @@ void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis&
     const bool csv = form.format == Format::csv;
     // Twelve fields at most: a number takes up to 32 characters (kurzzahl may write up to
     // kurzzahlplatz), a name with its quotes 28, a text six times its length (JSON's \u00XX).
-    const std::size_t texte =
+    const std::size_t textlaenge =
         e.text.size() + e.irrtum.size() + e.geschlossentext.size() + e.geschlossenirrtum.size();
     constexpr std::size_t feldplatz = 64;
     static_assert(feldplatz >= kurzzahlplatz);
-    Zeilenschreiber s(aus, 12 * feldplatz + 6 * texte + 8);
+    Zeilenschreiber s(aus, 12 * feldplatz + 6 * textlaenge + 8);
     bool erstes = true;
     auto feld = [&](std::string_view name) {
         if (csv) {

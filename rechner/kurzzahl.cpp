@@ -16,25 +16,22 @@ namespace {
 
 __extension__ using ganz128 = unsigned __int128;
 
-// 5^0 to 5^27, the largest below 2^63.
-constexpr int hoechsterfuenfer = 27;
-constexpr auto fuenferpotenzen = [] {
-    std::array<std::uint64_t, hoechsterfuenfer + 1> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) {
-        p[i] = p[i - 1] * 5;
+// basis^0, basis^1, ...: as many as fit in the array.
+template <std::size_t anzahl>
+constexpr std::array<std::uint64_t, anzahl> potenzenvon(std::uint64_t basis)
+{
+    std::array<std::uint64_t, anzahl> p{};
+    std::uint64_t wert = 1;
+    for (std::uint64_t& eintrag : p) {
+        eintrag = wert;
+        wert *= basis;
     }
     return p;
-}();
+}
 
-constexpr auto zehnerpotenzen = [] {
-    std::array<std::uint64_t, 20> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) {
-        p[i] = p[i - 1] * 10;
-    }
-    return p;
-}();
+constexpr int hoechsterfuenfer = 27;  // 5^27 is the largest below 2^63
+constexpr auto fuenferpotenzen = potenzenvon<hoechsterfuenfer + 1>(5);
+constexpr auto zehnerpotenzen = potenzenvon<20>(10);
 
 constexpr std::string_view paare =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -52,7 +49,7 @@ int stellenzahl(std::uint64_t d)
 std::uint16_t paarwort(std::uint32_t zwei)
 {
     std::uint16_t wort = 0;
-    std::memcpy(&wort, paare.data() + 2 * zwei, 2);
+    std::memcpy(&wort, paare.data() + std::size_t{2} * zwei, 2);
     return wort;
 }
 
@@ -88,7 +85,7 @@ Ziffernfeld ziffernfeld(std::uint64_t d, int n)
     const std::uint64_t links = d * zehnerpotenzen[feldbreite - static_cast<std::size_t>(n)];
     const auto vorn = static_cast<std::uint32_t>(links / (zehnhoch8 * zehnhoch8));
     const std::uint64_t rest = links % (zehnhoch8 * zehnhoch8);
-    return {paarwort(vorn), achtwort(rest / zehnhoch8), achtwort(rest % zehnhoch8), paare[2 * vorn]};
+    return {paarwort(vorn), achtwort(rest / zehnhoch8), achtwort(rest % zehnhoch8), paare[std::size_t{2} * vorn]};
 }
 
 void feldschreiben(char* p, const Ziffernfeld& f)
@@ -191,7 +188,8 @@ char* kurzzahl(char* anfang, double v)
     if (fest <= wissenschaftlich) {
         if (exponent < 0) {
             // At most four zeros after the point, or the scientific form is shorter.
-            std::memcpy(p, "0.000000", 8);
+            constexpr std::array<char, 8> nullen = {'0', '.', '0', '0', '0', '0', '0', '0'};
+            std::memcpy(p, nullen.data(), nullen.size());
             p += 1 - exponent;
             feldschreiben(p, feld);
             return p + n;
@@ -201,7 +199,7 @@ char* kurzzahl(char* anfang, double v)
             return p + exponent + 1;  // the zeros after the digits are in the field
         }
         // A point inside: the fraction moves one place on. Rare in a table.
-        const auto ganz = static_cast<std::size_t>(exponent + 1);
+        const auto ganz = static_cast<std::size_t>(exponent) + 1;
         std::memmove(p + ganz + 1, p + ganz, static_cast<std::size_t>(n) - ganz);
         p[ganz] = '.';
         return p + n + 1;

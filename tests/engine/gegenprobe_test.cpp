@@ -9,6 +9,7 @@
 #include "ausgabestring.h"
 #include "fehler.h"
 #include "zahlentext.h"
+#include "../vergleichsanzahl.h"
 
 #include <gtest/gtest.h>
 
@@ -292,16 +293,6 @@ std::string vergleichsprozent(double x, char trenner)
 }
 
 // --- drawing doubles ------------------------------------------------------------
-
-std::uint64_t vergleichsanzahl()
-{
-    const char* wert = std::getenv("PLENVOKAT_VERGLEICHE");
-    std::uint64_t anzahl = 1'000'000;
-    if (wert != nullptr) {
-        std::from_chars(wert, wert + std::string_view(wert).size(), anzahl);
-    }
-    return anzahl;
-}
 
 class Ziehung {
 public:

@@ -4,6 +4,7 @@
 // kurzzahl against std::to_chars, which it must match character for character.
 // PLENVOKAT_VERGLEICHE sets how many doubles are drawn (10^6 by default).
 #include "kurzzahl.h"
+#include "../vergleichsanzahl.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -51,16 +51,6 @@ TEST(Kurzzahl, BekannteWerte)
     EXPECT_EQ(geschrieben(-0.0), "-0");
     EXPECT_EQ(geschrieben(3.944304526105059e-31), "3.944304526105059e-31");
     EXPECT_EQ(geschrieben(std::numeric_limits<double>::infinity()), "inf");
-}
-
-std::uint64_t vergleichsanzahl()
-{
-    const char* wert = std::getenv("PLENVOKAT_VERGLEICHE");
-    std::uint64_t anzahl = 1'000'000;
-    if (wert != nullptr) {
-        std::from_chars(wert, wert + std::string_view(wert).size(), anzahl);
-    }
-    return anzahl;
 }
 
 // Probabilities, any bits, every size around the fast range, short decimals (whose

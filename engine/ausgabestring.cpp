@@ -272,8 +272,8 @@ Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
 // The error probability's text of a two-digit text depends on nothing but its place in
 // gegenwerte and the decimal separator: each thread keeps those it has written.
 struct Gegentext {
-    std::array<char, 32> zeichen{};
-    std::size_t laenge = 0;
+    std::array<char, 29> zeichen{};
+    std::uint8_t laenge = 0;
     char dezimal = '\0';
     bool geschrieben = false;
 };
@@ -286,15 +286,18 @@ std::size_t irrtumschreiben(const Schnelltext& p, Prozentpuffer& puffer)
     }
     Gegentext& g = gegentexte[static_cast<std::size_t>(p.zweistellig)];
     const char dezimal = dezimaltrenner();
-    if (!g.geschrieben || g.dezimal != dezimal) {
-        g.laenge = unausgerichtetschnell(p.irrtum, puffer, false).laenge;
-        std::memcpy(g.zeichen.data(), puffer.data() + vorne, g.laenge);
-        g.dezimal = dezimal;
-        g.geschrieben = true;
+    if (g.geschrieben && g.dezimal == dezimal) {
+        std::memcpy(puffer.data() + vorne, g.zeichen.data(), g.zeichen.size());
         return g.laenge;
     }
-    std::memcpy(puffer.data() + vorne, g.zeichen.data(), g.zeichen.size());
-    return g.laenge;
+    const std::size_t laenge = unausgerichtetschnell(p.irrtum, puffer, false).laenge;
+    if (laenge <= g.zeichen.size()) {  // always: no text is that long
+        std::memcpy(g.zeichen.data(), puffer.data() + vorne, laenge);
+        g.laenge = static_cast<std::uint8_t>(laenge);
+        g.dezimal = dezimal;
+        g.geschrieben = true;
+    }
+    return laenge;
 }
 
 }  // namespace

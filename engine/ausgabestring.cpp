@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -115,14 +114,6 @@ constexpr std::array<double, 14> zehnteil = {1e0,  1e-1, 1e-2, 1e-3,  1e-4,  1e-
 // with "0,8" at most.
 constexpr double ohneneunen = 0.89;
 
-// The number of decimal digits of 0 < n < 10^14, without a loop.
-int stellenzahl(std::uint64_t n)
-{
-    const int bits = 64 - std::countl_zero(n);
-    const int ungefaehr = (bits * 1233) >> 12;  // log10(2^bits), at most one too small
-    return ungefaehr + (n >= zehnerpotenzen[static_cast<std::size_t>(ungefaehr)] ? 1 : 0);
-}
-
 // A text, and the error probability that irrtumsstring takes from it.
 struct Schnelltext {
     std::size_t laenge = 0;
@@ -178,7 +169,7 @@ bool zweiziffern(double x, char dezimal, Prozentpuffer& puffer, Schnelltext& erg
     if (n < 100) {
         return false;
     }
-    const int stellen = stellenzahl(n);
+    const int stellen = ziffernzahl(n);
     const auto schnitt = static_cast<std::size_t>(stellen - 2);
     const std::uint64_t teiler = zehnerpotenzen[schnitt];
     // n / teiler by a multiplication, off by one at most.

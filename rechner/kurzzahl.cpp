@@ -3,6 +3,8 @@
 
 #include "kurzzahl.h"
 
+#include "zahlentext.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -37,13 +39,6 @@ constexpr std::string_view paare =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-
-int stellenzahl(std::uint64_t d)
-{
-    const int bits = 64 - std::countl_zero(d);
-    const int ungefaehr = (bits * 1233) >> 12;  // at most one too small
-    return ungefaehr + (d >= zehnerpotenzen[static_cast<std::size_t>(ungefaehr)] ? 1 : 0);
-}
 
 // Two digits as they stand in memory.
 std::uint16_t paarwort(std::uint32_t zwei)
@@ -180,7 +175,7 @@ char* kurzzahl(char* anfang, double v)
     }
     // Every form stores the whole field, zeros after the digits included: what runs past
     // the text stays within kurzzahlplatz.
-    const int n = stellenzahl(d);
+    const int n = ziffernzahl(d);
     const Ziffernfeld feld = ziffernfeld(d, n);
     const int exponent = q + n - 1;  // of the first digit
     const int wissenschaftlich = n + (n > 1 ? 1 : 0) + 4;  // d.ddde+XX: |exponent| < 100 here

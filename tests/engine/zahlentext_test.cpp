@@ -256,5 +256,18 @@ TEST(Ganzzahltext, SchreibtOhneBlanksUndNullen)
     EXPECT_EQ(ganzzahltext(std::numeric_limits<std::int32_t>::min()), "-2147483648");
 }
 
+// Both sides of every power of ten, where the estimate from the bit count is one short.
+TEST(Ziffernzahl, AnJederZehnerpotenz)
+{
+    EXPECT_EQ(ziffernzahl(1), 1);
+    std::uint64_t zehnhoch = 1;
+    for (int k = 1; k <= 19; ++k) {
+        zehnhoch *= 10;
+        EXPECT_EQ(ziffernzahl(zehnhoch - 1), k) << k;
+        EXPECT_EQ(ziffernzahl(zehnhoch), k + 1) << k;
+    }
+    EXPECT_EQ(ziffernzahl(std::numeric_limits<std::uint64_t>::max()), 20);
+}
+
 }  // namespace
 }  // namespace plenvokat

@@ -34,7 +34,7 @@ laufpakete=(
 
 testpakete=(
   libgtest-dev libbenchmark-dev libxtst-dev
-  xvfb xauth xdotool xclip x11-xserver-utils x11-apps python3-xlib
+  xvfb xdotool xclip x11-xserver-utils x11-apps python3-xlib
   weston dbus-daemon at-spi2-core python3-pyatspi
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck

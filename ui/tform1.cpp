@@ -113,7 +113,10 @@ void TForm1::ButtonrechnenClick(QObject* /*Sender*/)
 {
     // At the depth bound a click does not nest: it waits until the calculation at
     // the bound has ended, so the stack stays bounded while events keep flowing.
-    if (rechentiefe() >= hoechsttiefe) {
+    // After a close request the main loop ends before its next event, but Qt hands
+    // it the window system's queued events in one batch: a click still in that
+    // batch must not start a calculation, or a queue of clicks keeps the program on.
+    if (rechentiefe() >= hoechsttiefe || (beendet() && rechentiefe() == 0)) {
         ++wartendeklicks;
         return;
     }

@@ -16,6 +16,7 @@ import ctypes
 import os
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -892,8 +893,15 @@ def aussen():
     return code
 
 
+UEBERSPRUNGEN = 77   # ctest's "skipped"
+
+
 def main():
     if "--innen" not in sys.argv:
+        for werkzeug in ("Xvfb", "xdotool", "xclip", "xrdb", "dbus-run-session"):
+            if shutil.which(werkzeug) is None:
+                print(f"SKIP: {werkzeug} is not installed")
+                return UEBERSPRUNGEN
         return aussen()
     global pyatspi, Atspi, ANTWORTZEIT, HAENGER
     import pyatspi
@@ -938,7 +946,7 @@ def main():
     except (Fehlschlag, subprocess.SubprocessError, OSError, Exception) as fehler:
         print(f"FAIL: {fehler}")
         bild = os.path.join(tempfile.gettempdir(), f"affe-{args.samen}.xwd")
-        if subprocess.run(["xwd", "-root", "-silent", "-out", bild]).returncode == 0:
+        if shutil.which("xwd") and subprocess.run(["xwd", "-root", "-silent", "-out", bild]).returncode == 0:
             print(f"screen at the failure: {bild}")
         if affe is not None:
             print("actions:")

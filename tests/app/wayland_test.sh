@@ -15,8 +15,11 @@ titel="Unterschiedswahrscheinlichkeit zweier unabhängiger Counts"
 fehler=0
 pids=()
 laufzeit=""
-bus=$(mktemp -d)
+tmp=$(mktemp -d)
+bus="$tmp"
 buspid=""
+source "$hier/hilfen.sh"
+brauchen weston weston-debug weston-screenshooter dbus-daemon /usr/bin/python3
 
 aufraeumen() {
   local pid
@@ -28,19 +31,16 @@ aufraeumen() {
   [ -n "$laufzeit" ] && rm -rf "$laufzeit"
   laufzeit=""
 }
-trap 'aufraeumen; [ -n "$buspid" ] && kill "$buspid" && wait "$buspid"; rm -rf "$bus"' EXIT
+trap 'aufraeumen; [ -n "$buspid" ] && kill "$buspid" && wait "$buspid"; rm -rf "$tmp"' EXIT
 
 pruefen() {  # case, actual, expected
-  if [ "$2" = "$3" ]; then echo "PASS: $1"; else echo "FAIL: $1: $2, expected $3"; fehler=1; return 1; fi
-}
-
-warten() {  # seconds, then a command that succeeds once ready
-  local ende=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -ge "$ende" ] && return 1
-    sleep 0.05
-  done
+  if [ "$2" = "$3" ]; then
+    echo "PASS: $1"
+  else
+    echo "FAIL: $1: $2, expected $3"; fehler=1
+    fehlerausgabe "$laufzeit/programm.log"
+    return 1
+  fi
 }
 
 # From the protocol log, for the client that titled its window: buffer scale,
@@ -92,8 +92,10 @@ mkdir -p "$ausgabe"
 # a session bus of its own, for the accessibility bus
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus/adresse" 2>/dev/null &
 buspid=$!
-warten 10 test -s "$bus/adresse" || { echo "FAIL: no session bus"; exit 1; }
+warten 30 "the session bus's start" test -s "$bus/adresse" || exit 1
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus/adresse")"
+# A screen reader runs before the program starts, as on a desktop.
+/usr/bin/python3 "$hier/zugang.py" || { echo "FAIL: the accessibility bus does not start"; exit 1; }
 for massstab in 1 2; do
   echo "== scale $massstab"
   laufzeit=$(mktemp -d)
@@ -104,19 +106,19 @@ for massstab in 1 2; do
   weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --scale="$massstab" \
     --socket="$sockel" --no-config --idle-time=0 --debug --log="$laufzeit/weston.log" 2>/dev/null &
   pids+=($!)
-  if ! warten 10 test -S "$laufzeit/$sockel"; then
-    echo "FAIL: weston did not start"; cat "$laufzeit/weston.log"; exit 1
+  if ! warten 30 "weston's start" test -S "$laufzeit/$sockel"; then
+    cat "$laufzeit/weston.log"; exit 1
   fi
   weston-debug proto >"$laufzeit/proto.log" 2>/dev/null &
   pids+=($!)
-  warten 5 test -s "$laufzeit/proto.log"
+  warten 30 "weston's protocol log" test -s "$laufzeit/proto.log" || exit 1
 
   env -u QT_QPA_PLATFORM -u QT_ENABLE_HIGHDPI_SCALING XDG_SESSION_TYPE=wayland DISPLAY=":keine" LC_ALL=C \
     "$programm" >/dev/null 2>"$laufzeit/programm.log" &
   programmpid=$!
   pids+=("$programmpid")
-  if ! warten 15 bereit; then
-    echo "FAIL: no window on Wayland"; cat "$laufzeit/programm.log"; fehler=1; aufraeumen; continue
+  if ! warten 60 "a window on Wayland" bereit; then
+    fehlerausgabe "$laufzeit/programm.log"; fehler=1; aufraeumen; continue
   fi
   # Debian's python3-pyatspi is for the system's interpreter, not one earlier in PATH.
   ergebnis=$(/usr/bin/python3 "$hier/zugang_rechnen.py" "$programmpid" 0 30 2>"$laufzeit/rechnen.log" | paste -sd'|')
@@ -141,7 +143,7 @@ for massstab in 1 2; do
   hoehe=${fenster#*x}
   pruefen "buffer is the window at scale $massstab" "$puffer" "$((breite * massstab))x$((hoehe * massstab))"
   if grep -q . "$laufzeit/programm.log"; then
-    echo "FAIL: the program wrote to standard error:"; cat "$laufzeit/programm.log"; fehler=1
+    echo "FAIL: the program wrote to standard error"; fehlerausgabe "$laufzeit/programm.log"; fehler=1
   else
     echo "PASS: nothing on standard error"
   fi

@@ -5,6 +5,7 @@
 # when a Wayland session is announced but no compositor answers and Qt falls back
 # to X11. Runs the real program on a private X server.
 set -uo pipefail
+hier="$(cd "$(dirname "$0")" && pwd)"
 programm="$1"
 tmp=$(mktemp -d)
 xpid=""
@@ -18,27 +19,31 @@ aufraeumen() {
 }
 trap aufraeumen EXIT
 
-source "$(dirname "$0")/xvfb.sh"
+source "$hier/hilfen.sh"
+brauchen Xvfb xdotool xrdb
 xvfbstarten
 mkdir -m 700 "$tmp/laufzeit"
 export XDG_RUNTIME_DIR="$tmp/laufzeit"  # no compositor's socket in it
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM QT_ENABLE_HIGHDPI_SCALING
 
+geometrie() { xdotool getwindowgeometry "$fenster" 2>/dev/null | awk '/Geometry:/ { print $2 }'; }
+ort() { xdotool getwindowgeometry "$fenster" 2>/dev/null | awk '/Position:/ { print $2 }'; }
+passt() { [ "$(geometrie)" = "$groesse" ] && [ "$(ort)" = "423,160" ]; }
+
 # dpi | environment | client size
 for fall in "96||506x318" "144||759x477" "192||1012x636" "144|XDG_SESSION_TYPE=wayland|759x477"; do
   IFS='|' read -r dpi umgebung groesse <<<"$fall"
   echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
-  env $umgebung "$programm" >/dev/null 2>&1 &
+  env $umgebung "$programm" >/dev/null 2>"$tmp/fehler" &
   ppid=$!
-  fenster=$(timeout 10 xdotool search --sync --onlyvisible --name '^Unterschiedswahrscheinlichkeit' | head -n 1)
-  sleep 0.3  # the layout follows the DPI once shown
-  geometrie=$(xdotool getwindowgeometry "$fenster" 2>/dev/null | awk '/Geometry:/ { print $2 }')
-  ort=$(xdotool getwindowgeometry "$fenster" 2>/dev/null | awk '/Position:/ { print $2 }')
   beschreibung="$dpi dpi${umgebung:+, $umgebung}"
-  if [ "$geometrie" = "$groesse" ] && [ "$ort" = "423,160" ]; then
-    echo "PASS: $beschreibung: $geometrie at $ort"
+  if ! fensterfinden "$ppid"; then
+    fehlerausgabe "$tmp/fehler"; fehler=1
+  elif warten 30 "the layout for $beschreibung" passt >/dev/null; then  # it follows the DPI once shown
+    echo "PASS: $beschreibung: $(geometrie) at $(ort)"
   else
-    echo "FAIL: $beschreibung: ${geometrie:-no window} at ${ort:-?}, expected $groesse at 423,160"; fehler=1
+    echo "FAIL: $beschreibung: $(geometrie) at $(ort), expected $groesse at 423,160"
+    fehlerausgabe "$tmp/fehler"; fehler=1
   fi
   kill "$ppid"; wait "$ppid" 2>/dev/null
   ppid=""

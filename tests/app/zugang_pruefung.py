@@ -5,13 +5,9 @@ the focus order under Tab, the result texts after counts typed in and the button
 pressed. Runs in a session bus of its own under an X server (see zugang_test.sh)."""
 import subprocess
 import sys
-import time
+import tempfile
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-import pyatspi  # noqa: E402
+from zugang import anwendung, einschalten, pyatspi, warten
 
 TITEL = "Unterschiedswahrscheinlichkeit zweier unabhängiger Counts"
 ERKLAERUNG = "Es wurden zwei Counts k1 und k2 inklusive Nullrate gemessen.\n"
@@ -42,15 +38,6 @@ def pruefen(bedingung, fall, ist=None):
     else:
         print(f"FAIL: {fall}" + ("" if ist is None else f": {ist!r}"))
         fehler = 1
-
-
-def warten(bedingung, sekunden=10.0):
-    ende = time.monotonic() + sekunden
-    while True:
-        wert = bedingung()
-        if wert or time.monotonic() > ende:
-            return wert
-        time.sleep(0.05)
 
 
 def text(objekt):
@@ -93,24 +80,14 @@ def baum(fenster):
     return "\n".join(zeilen)
 
 
-# A screen reader switches the toolkits' accessibility on through this flag.
-status = Gio.DBusProxy.new_for_bus_sync(Gio.BusType.SESSION, Gio.DBusProxyFlags.NONE, None, "org.a11y.Bus",
-                                        "/org/a11y/bus", "org.freedesktop.DBus.Properties", None)
-status.call_sync("Set", GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
-                 Gio.DBusCallFlags.NONE, -1, None)
-pyatspi.setCacheLevel(None)
-
-prozess = subprocess.Popen([sys.argv[1]], stdout=subprocess.DEVNULL)
+einschalten()
+fehlerdatei = tempfile.TemporaryFile("w+")
+prozess = subprocess.Popen([sys.argv[1]], stdout=subprocess.DEVNULL, stderr=fehlerdatei)
 try:
-    def anwendung():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == prozess.pid and app.childCount > 0:
-                return app
-        return None
-
-    app = warten(anwendung)
+    app = warten(lambda: anwendung(prozess.pid))
     if app is None:
-        print("FAIL: the program does not appear on the accessibility bus")
+        print("FAIL: the program did not appear on the accessibility bus within 60 s")
+        fehler = 1
         sys.exit(1)
     fenster = app[0]
     pruefen(app.childCount == 1, "one top-level window", app.childCount)
@@ -134,13 +111,14 @@ try:
     for i in (EDITK1, EDITK2, KNOPF):
         pruefen(fenster[i].getState().contains(pyatspi.STATE_FOCUSABLE), f"{fenster[i].name} takes the focus")
 
-    kennung = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Unterschiedswahrscheinlichkeit"], check=True,
-                             capture_output=True, text=True, timeout=10).stdout.split()[0]
+    kennung = subprocess.run(["xdotool", "search", "--all", "--sync", "--onlyvisible", "--pid", str(prozess.pid),
+                              "--name", "^Unterschiedswahrscheinlichkeit"], check=True,
+                             capture_output=True, text=True, timeout=60).stdout.split()[0]
     xdotool("windowfocus", "--sync", kennung)
     pruefen(warten(lambda: fokussiert(fenster) == EDITK1), "the focus starts in k1", fokussiert(fenster))
     for ziel in (EDITK2, KNOPF, EDITK1):
         xdotool("key", "Tab")
-        pruefen(warten(lambda: fokussiert(fenster) == ziel, 5), f"Tab moves the focus to {fenster[ziel].name}",
+        pruefen(warten(lambda: fokussiert(fenster) == ziel), f"Tab moves the focus to {fenster[ziel].name}",
                 fokussiert(fenster))
 
     # the whole field is selected on Tab, so typing replaces the 0
@@ -164,5 +142,10 @@ finally:
     except subprocess.TimeoutExpired:
         prozess.kill()
         prozess.wait()
+    if fehler:
+        fehlerdatei.seek(0)
+        ausgabe = fehlerdatei.read()
+        print(f"--- the program's standard error:\n{ausgabe}---" if ausgabe
+              else "(the program wrote nothing to standard error)")
 
 sys.exit(fehler)

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs zugang_pruefung.py on a private X server at 96 DPI, in a session bus of
 # its own that starts the accessibility bus on demand.
-set -euo pipefail
+set -uo pipefail
 hier="$(cd "$(dirname "$0")" && pwd)"
 programm="$1"
 tmp=$(mktemp -d)
@@ -14,7 +14,8 @@ aufraeumen() {
 }
 trap aufraeumen EXIT
 
-source "$(dirname "$0")/xvfb.sh"
+source "$hier/hilfen.sh"
+brauchen Xvfb xdotool xrdb dbus-run-session /usr/bin/python3
 xvfbstarten
 echo "Xft.dpi: 96" | xrdb -nocpp -merge
 

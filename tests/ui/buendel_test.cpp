@@ -59,6 +59,15 @@ private slots:
         QCOMPARE(laeufe + wartendeklicks, abgegeben);
         QCOMPARE(form->Buttonrechnen->caption(), QStringLiteral("rechnen"));
         QVERIFY(!form->Labelp->caption().isEmpty());
+
+        // A click still queued behind the close request reaches the main loop
+        // before it ends: it starts nothing either.
+        const int wartend = wartendeklicks;
+        form->Labelp->setCaption(QString());
+        QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton);
+        QCOMPARE(laeufe + wartendeklicks, abgegeben + 1);
+        QCOMPARE(wartendeklicks, wartend + 1);
+        QVERIFY(form->Labelp->caption().isEmpty());
     }
 };
 

@@ -24,8 +24,6 @@
 
 namespace plenvokat {
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // Layout lengths scale to the nearest pixel, halves to even.
@@ -37,7 +35,7 @@ int skaliert(int laenge, double faktor)
 constexpr char escape = 27;
 constexpr qsizetype laengstereingabe = 9;  // bytes; a longer field text is discarded
 
-void kuerzen(QLineEdit* feld)
+void ueberlangleeren(QLineEdit* feld)
 {
     if (feld->text().toUtf8().size() > laengstereingabe) {
         feld->setText(QString());
@@ -73,6 +71,7 @@ QAccessibleInterface* fensterzugang(const QString& klasse, QObject* objekt)
 std::int32_t k1eingabe = 0;
 std::int32_t k2eingabe = 0;
 int wartendeklicks = 0;
+TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
@@ -92,21 +91,6 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     for (QWidget* kind : findChildren<QWidget*>()) {
         kind->installEventFilter(this);
     }
-}
-
-void TForm1::bereichserweiterung()
-{
-    plenvokat::bereichserweiterung();
-}
-
-void TForm1::rechnen()
-{
-    plenvokat::rechnen();
-}
-
-QString TForm1::ausgabestring(double x)
-{
-    return QString::fromStdString(plenvokat::ausgabestring(x));
 }
 
 void TForm1::ButtonrechnenClick(QObject* /*Sender*/)
@@ -143,8 +127,8 @@ void TForm1::klicken()
 // Fields, counts, series, texts, labels: in this order, nothing held across rechnen.
 void TForm1::rechnenbefehl()
 {
-    kuerzen(Editk1);
-    kuerzen(Editk2);
+    ueberlangleeren(Editk1);
+    ueberlangleeren(Editk2);
     uebernehmen(Editk1, k1eingabe);
     uebernehmen(Editk2, k2eingabe);
 
@@ -248,6 +232,8 @@ void TForm1::dpianpassen()
 
 void formularerzeugen()
 {
+    // Construction already reaches Form1 (FormCreate and its handlers may), so it is
+    // set to the memory first and the window built there.
     void* speicher = ::operator new(sizeof(TForm1));
     Form1 = static_cast<TForm1*>(speicher);
     try {

@@ -23,9 +23,6 @@ public:
 
 public slots:
     void FormCreate(QObject* Sender);
-    void bereichserweiterung();
-    void rechnen();
-    QString ausgabestring(double x);
     void ButtonrechnenClick(QObject* Sender);
     void FormKeyPress(QObject* Sender, char& Key);
 
@@ -47,14 +44,14 @@ private:
     int pixelsperinch = 96;
 };
 
-// Clicks that arrived at the depth bound and have not started yet.
-extern int wartendeklicks;
-
-// The last accepted counts of the two fields.
+// The window's state that outlives a click. Global because every click, nested
+// ones included, shares it: a nested click changes what the interrupted one sees.
+// The last accepted counts of the two fields:
 extern std::int32_t k1eingabe;
 extern std::int32_t k2eingabe;
-
-// The one main window, written before its construction begins.
+// Clicks that arrived at the depth bound, or after a close request, and have not started:
+extern int wartendeklicks;
+// The one main window, written before its construction begins:
 extern TForm1* Form1;
 
 // Allocates the window, stores it in Form1, then constructs it.

@@ -4,7 +4,6 @@
 #include "ergebnis.h"
 
 #include "ausgabestring.h"
-#include "kurzzahl.h"
 
 #include <boost/math/special_functions/beta.hpp>
 
@@ -84,10 +83,15 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
     }
 }
 
+namespace {
+// The shortest text of a double that reads back to it takes at most 24 characters.
+constexpr std::size_t zahlplatz = 32;
+}  // namespace
+
 void kurztextanhaengen(double v, std::string& aus)
 {
-    std::array<char, kurzzahlplatz> puffer{};
-    aus.append(puffer.data(), kurzzahl(puffer.data(), v));
+    std::array<char, zahlplatz> puffer{};
+    aus.append(puffer.data(), std::to_chars(puffer.data(), puffer.data() + puffer.size(), v).ptr);
 }
 
 std::string kurztext(double v)
@@ -121,8 +125,8 @@ public:
         p_ += text.size();
     }
     void zeichen(char c) { *p_++ = c; }
-    void zahl(std::int32_t v) { p_ = std::to_chars(p_, p_ + 32, v).ptr; }
-    void zahl(double v) { p_ = kurzzahl(p_, v); }
+    void zahl(std::int32_t v) { p_ = std::to_chars(p_, p_ + zahlplatz, v).ptr; }
+    void zahl(double v) { p_ = std::to_chars(p_, p_ + zahlplatz, v).ptr; }
 
     // The texts are short: a loop over a local pointer beats a search and a copy, and
     // p_ is not read again after each character written.
@@ -195,12 +199,12 @@ std::string kopfzeile(const Ausgabeform& form)
 void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis& e, std::string& aus)
 {
     const bool csv = form.format == Format::csv;
-    // Twelve fields at most: a number takes up to 32 characters (kurzzahl may write up to
-    // kurzzahlplatz), a name with its quotes 28, a text six times its length (JSON's \u00XX).
+    // Twelve fields at most: a number takes up to zahlplatz characters, a name with its
+    // quotes 28, a text six times its length (JSON's \u00XX).
     const std::size_t textlaenge =
         e.text.size() + e.irrtum.size() + e.geschlossentext.size() + e.geschlossenirrtum.size();
     constexpr std::size_t feldplatz = 64;
-    static_assert(feldplatz >= kurzzahlplatz);
+    static_assert(feldplatz >= zahlplatz);
     Zeilenschreiber s(aus, 12 * feldplatz + 6 * textlaenge + 8);
     bool erstes = true;
     auto feld = [&](std::string_view name) {

@@ -107,7 +107,8 @@ int main(int argc, char** argv)
     bool genau = false;
     bool geschlossen = false;
     bool json = false;
-    app.add_option("K1 K2", zaehlwerte, "the two counts, whole numbers from 0 to 10000000")->option_text(" ");
+    app.add_option("K1 K2", zaehlwerte, "the two counts, whole numbers from 0 to " + std::to_string(hoechstzaehlwert))
+        ->option_text(" ");
     auto* tabelle = app.add_option("-t,--tabelle", datei,
                                    "read rows k1,k2 or k1,k2,t1,t2 from FILE (standard input when absent or \"-\"), "
                                    "write CSV")

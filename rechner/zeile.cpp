@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 namespace plenvokat::rechner {
@@ -140,7 +141,8 @@ std::optional<std::int32_t> zaehlwertlesen(std::string_view text, std::string_vi
         return std::nullopt;
     }
     if (wert > hoechstzaehlwert) {
-        grund = feldgrund(name, " is a count above 10000000: ", text);
+        static const std::string ueber = " is a count above " + std::to_string(hoechstzaehlwert) + ": ";
+        grund = feldgrund(name, ueber, text);
         return std::nullopt;
     }
     return static_cast<std::int32_t>(wert);

@@ -4,6 +4,8 @@
 // Input rows of plenvokat-rechnen: counts, measurement times, the fields of a table row.
 #pragma once
 
+#include "rechenzustand.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +15,8 @@
 
 namespace plenvokat::rechner {
 
-// The largest count accepted; the window caps at the same value.
-inline constexpr std::int32_t hoechstzaehlwert = 10'000'000;
+// The largest count accepted: the engine's, at which the window caps too.
+inline constexpr std::int32_t hoechstzaehlwert = hoechstanzahl;
 
 struct Zeiten {
     double t1 = 1.0;

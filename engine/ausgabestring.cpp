@@ -29,17 +29,6 @@ constexpr std::string_view prozent = " %";
 // Room in front of a text for its alignment blanks.
 constexpr std::size_t vorne = 4;
 
-// Nearest integer, halves to even; v is far below 2^52, so v - floor(v) is exact.
-double gerundet(double v)
-{
-    const double unten = std::floor(v);
-    const double rest = v - unten;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(unten, 2.0) != 0.0)) {
-        return unten + 1.0;
-    }
-    return unten;
-}
-
 // Writes text at puffer[vorne]; gives its length.
 std::size_t schreiben(Prozentpuffer& puffer, std::string_view text)
 {
@@ -84,7 +73,8 @@ std::size_t unausgerichtet(double x, Prozentpuffer& puffer)
         }
         return mitprozent(puffer, z);
     }
-    const double y = gerundet(x * prozentstellen) * prozentschritt;
+    // Nearest integer, halves to even: the default rounding mode, which nothing changes.
+    const double y = std::nearbyint(x * prozentstellen) * prozentschritt;
     return mitprozent(puffer, zahlentext(y, 2, zahl));
 }
 

@@ -122,6 +122,8 @@ bool beendet()
 
 void prozessende()
 {
+    // Nothing is buffered when Escape or "Abort" ends the program; the flush only
+    // keeps it so should that change.
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -149,7 +149,7 @@ void TEdit::focusInEvent(QFocusEvent* event)
 
 TButton::TButton(QWidget* parent) : QPushButton(parent)
 {
-    setAutoDefault(false);
+    setAutoDefault(false);  // only a QDialog ancestor reads it; said for clarity, not needed
     setDefault(false);
     connect(this, &QAbstractButton::clicked, this, [this] { emit OnClick(this); });
 }

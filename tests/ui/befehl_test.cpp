@@ -21,14 +21,10 @@ const QString berichtsende = QStringLiteral("\r\n\r\nPress OK to ignore and risk
 
 }  // namespace
 
-class Befehl : public QObject {
+class Befehl : public Fensterpruefung {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-
-    void klicken() { QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton); }
-
     void eingeben(const QString& k1, const QString& k2)
     {
         form->Editk1->setText(k1);
@@ -36,18 +32,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        trennerlesen();
-        form = neuesfenster();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup()
-    {
-        form.reset();
-        beiverarbeitung = nullptr;
-    }
+    void init() { aufbauen(); }
+    void cleanup() { abbauen(); }
 
     void startwerteGebenFuenfzigProzent()
     {
@@ -395,6 +381,55 @@ private slots:
         QCOMPARE(form->LabelIrrtum->caption(), QString::fromStdString(irrtumsstring(p.toStdString())));
         QCOMPARE(form->Editk2->text(), QString::number(100'000 + klicks));
         QCOMPARE(form->Buttonrechnen->caption(), QStringLiteral("rechnen"));
+    }
+
+    // The first waiting click fails, and a click arrives while its report is open:
+    // every click runs at most once, and the count of waiting clicks ends at 0.
+    void wartenderKlickMitBericht()
+    {
+        int abgegeben = 0;
+        int laeufe = 0;
+        bool gestoppt = false;
+        std::function<void()> klickgeben = [&] {
+            if (wartendeklicks == 2) {
+                gestoppt = true;
+                form->Editk1->setText(QStringLiteral("12a"));  // the first waiting click fails
+                return;
+            }
+            ++abgegeben;
+            QTimer::singleShot(0, this, klickgeben);
+            eingeben(QStringLiteral("2000"), QString::number(100'000 + abgegeben));
+            klicken();
+        };
+        beiverarbeitung = [&] {
+            if (rechenzustand.j == 1000 && rechenzustand.n == -1) {  // the first yield of every run
+                ++laeufe;
+            }
+        };
+        Berichtswaechter waechter([&](QMessageBox* box) {
+            if (waechter.berichte.size() == 1) {
+                ++abgegeben;
+                eingeben(QStringLiteral("2000"), QStringLiteral("99999"));
+                klicken();
+            }
+            Berichtswaechter::okdruecken(box);
+        });
+        QTimer::singleShot(0, this, klickgeben);
+        QTRY_VERIFY_WITH_TIMEOUT(gestoppt && rechentiefe() == 0 && !QApplication::activeModalWidget(), 60000);
+        QCOMPARE(waechter.berichte.size(), 1);
+        QCOMPARE(wartendeklicks, 0);
+        QCOMPARE(laeufe, abgegeben - 1);  // all but the failing one
+    }
+
+    // With the interval at 0, as in these tests, every call handles what is pending.
+    void abstandNullVerarbeitetJedenAufruf()
+    {
+        for (int aufruf = 0; aufruf < 8; ++aufruf) {
+            bool verarbeitet = false;
+            QTimer::singleShot(0, this, [&] { verarbeitet = true; });
+            nachrichtenverarbeiten();
+            QVERIFY2(verarbeitet, qPrintable(QStringLiteral("call %1").arg(aufruf)));
+        }
     }
 };
 

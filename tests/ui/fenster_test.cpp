@@ -247,6 +247,62 @@ private slots:
         QVERIFY(!form->Buttonrechnen->isDefault());  // it is pressed because it has the focus
     }
 
+    // Held down, Enter presses the button once, as Space does.
+    void gehaltenesEnterDruecktEinmal()
+    {
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        int klicks = 0;
+        connect(form->Buttonrechnen, &TButton::OnClick, this, [&] { ++klicks; });
+        form->Buttonrechnen->setFocus(Qt::TabFocusReason);
+        for (const bool wiederholt : {false, true, true, true}) {
+            QKeyEvent druck(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), wiederholt);
+            QApplication::sendEvent(form->Buttonrechnen, &druck);
+        }
+        QKeyEvent los(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(form->Buttonrechnen, &los);
+        QCOMPARE(klicks, 1);
+    }
+
+    // A field focused by the mouse keeps its text unselected, so that a paste or a
+    // delete from the context menu does not replace or clear the whole field.
+    void mausfokusWaehltNichtsAus_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::newRow("links") << int(Qt::LeftButton);
+        QTest::newRow("rechts") << int(Qt::RightButton);
+    }
+
+    void mausfokusWaehltNichtsAus()
+    {
+        QFETCH(int, taste);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Editk2->setText(QStringLiteral("123"));
+        form->Editk1->setFocus(Qt::TabFocusReason);
+        QTest::mousePress(form->Editk2, static_cast<Qt::MouseButton>(taste), Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(form->Editk2->hasFocus());
+        QCOMPARE(form->Editk2->selectedText(), QString());
+        QTest::mouseRelease(form->Editk2, static_cast<Qt::MouseButton>(taste), Qt::NoModifier, QPoint(5, 5));
+        if (QWidget* menue = QApplication::activePopupWidget()) {
+            menue->close();
+        }
+        form->Editk1->setFocus(Qt::TabFocusReason);
+        form->Editk2->setFocus(Qt::TabFocusReason);  // by keyboard it is all selected
+        QCOMPARE(form->Editk2->selectedText(), QStringLiteral("123"));
+    }
+
+    // Emptied, a label shrinks back to 1 x 1 and covers nothing.
+    void leeresLabelSchrumpft()
+    {
+        form->Labelp->setCaption(QStringLiteral("  99,951 %"));
+        QVERIFY(form->Labelp->width() > 1);
+        form->Labelp->setCaption(QString());
+        QCOMPARE(form->Labelp->size(), QSize(1, 1));
+    }
+
     void groesseAendernVerschiebtNichts()
     {
         form->show();

@@ -13,14 +13,10 @@
 
 using namespace plenvokat;
 
-class Klick : public QObject {
+class Klick : public Fensterpruefung {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-
-    void klicken() { QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton); }
-
     QString labels() const
     {
         return form->Labelp->caption() + u'|' + form->LabelIrrtum->caption() + u'|' +
@@ -28,18 +24,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        trennerlesen();
-        form = neuesfenster();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup()
-    {
-        form.reset();
-        beiverarbeitung = nullptr;
-    }
+    void init() { aufbauen(); }
+    void cleanup() { abbauen(); }
 
     // A result, then a premature stop, then a result: during each calculation all
     // three labels are empty, and afterwards only the new outcome shows.

@@ -38,6 +38,27 @@ inline std::unique_ptr<plenvokat::TForm1> neuesfenster()
     return form;
 }
 
+// The fixture of the tests that work on one fresh window per case.
+class Fensterpruefung : public QObject {
+protected:
+    std::unique_ptr<plenvokat::TForm1> form;
+
+    void klicken() { QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton); }
+
+    void aufbauen()
+    {
+        plenvokat::trennerlesen();
+        form = neuesfenster();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void abbauen()
+    {
+        form.reset();
+        beiverarbeitung = nullptr;
+    }
+};
+
 #define PLENVOKAT_TESTHAUPT(Klasse)                                        \
     int main(int argc, char** argv)                                        \
     {                                                                      \

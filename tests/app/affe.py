@@ -178,21 +178,12 @@ class Programm:
         self._finden()
 
     def _finden(self):
-        ende = time.monotonic() + 30
-        self.app = None
-        while self.app is None:
+        def gefunden():
             self.lebt_oder_fehler()
-            if time.monotonic() > ende:
-                raise Fehlschlag("the window did not appear on the accessibility bus")
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                kind = desktop.getChildAtIndex(i)
-                try:
-                    if kind is not None and kind.get_process_id() == self.pid and kind.childCount > 0:
-                        self.app = kind
-                except Exception:
-                    pass
-            time.sleep(0.1)
+            return zugang.anwendung(self.pid)
+        self.app = zugang.warten(gefunden)
+        if self.app is None:
+            raise Fehlschlag("the window did not appear on the accessibility bus within 60 s")
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.fenster = self.app.getChildAtIndex(0)
         if not self.fenster.name.startswith("Unterschiedswahrscheinlichkeit"):
@@ -903,8 +894,9 @@ def main():
                 print(f"SKIP: {werkzeug} is not installed")
                 return UEBERSPRUNGEN
         return aussen()
-    global pyatspi, Atspi, ANTWORTZEIT, HAENGER
-    import pyatspi
+    global pyatspi, Atspi, zugang, ANTWORTZEIT, HAENGER
+    import zugang
+    from zugang import pyatspi
     from gi.repository import Atspi
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--programm", required=True)

@@ -39,7 +39,7 @@ def anwendung(pid):
         try:
             if app is not None and app.get_process_id() == pid and app.childCount > 0:
                 return app
-        except GLib.Error:  # an application that left the bus meanwhile
+        except Exception:  # an application that left the bus meanwhile
             pass
     return None
 

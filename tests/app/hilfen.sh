@@ -1,7 +1,20 @@
 # SPDX-FileCopyrightText: 2026 Plenvokat developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
-# Sourced by the tests that run the real program. They need the folder tmp.
+# Sourced by the tests that run the real program, first thing: it makes the
+# folder tmp and, at the end, stops Xvfb and the processes listed in stoppen.
+
+tmp=$(mktemp -d)
+xpid=""
+stoppen=()
+testende() {
+  local p
+  for p in "${stoppen[@]}" $xpid; do
+    kill "$p" 2>/dev/null; wait "$p" 2>/dev/null
+  done
+  rm -rf "$tmp"
+}
+trap testende EXIT
 
 # ctest reports this exit code as "skipped" (SKIP_RETURN_CODE).
 uebersprungen=77

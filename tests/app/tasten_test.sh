@@ -6,21 +6,10 @@
 set -uo pipefail
 hier="$(cd "$(dirname "$0")" && pwd)"
 programm="$1"
-tmp=$(mktemp -d)
-xpid=""
+source "$hier/hilfen.sh"
 pid=""
 lauf=0
 fehler=0
-aufraeumen() {
-  local p
-  for p in $pid $xpid; do
-    kill "$p" 2>/dev/null; wait "$p" 2>/dev/null
-  done
-  rm -rf "$tmp"
-}
-trap aufraeumen EXIT
-
-source "$hier/hilfen.sh"
 brauchen Xvfb xdotool xclip xrdb python3
 xvfbstarten
 echo "Xft.dpi: 96" | xrdb -nocpp -merge
@@ -35,6 +24,7 @@ starten() {
   lauf=$((lauf + 1))
   "$programm" >/dev/null 2>"$tmp/fehler.$lauf" &
   pid=$!
+  stoppen=("$pid")
   fensterfinden "$pid" || { fehlerausgabe "$tmp/fehler.$lauf"; exit 1; }
   xdotool windowfocus --sync "$fenster"
 }

@@ -15,10 +15,9 @@ titel="Unterschiedswahrscheinlichkeit zweier unabhängiger Counts"
 fehler=0
 pids=()
 laufzeit=""
-tmp=$(mktemp -d)
+source "$hier/hilfen.sh"
 bus="$tmp"
 buspid=""
-source "$hier/hilfen.sh"
 brauchen weston weston-debug weston-screenshooter dbus-daemon /usr/bin/python3
 
 aufraeumen() {
@@ -31,7 +30,7 @@ aufraeumen() {
   [ -n "$laufzeit" ] && rm -rf "$laufzeit"
   laufzeit=""
 }
-trap 'aufraeumen; [ -n "$buspid" ] && kill "$buspid" && wait "$buspid"; rm -rf "$tmp"' EXIT
+trap 'aufraeumen; [ -n "$buspid" ] && kill "$buspid" && wait "$buspid"; testende' EXIT
 
 pruefen() {  # case, actual, expected
   if [ "$2" = "$3" ]; then

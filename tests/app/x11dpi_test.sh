@@ -7,19 +7,8 @@
 set -uo pipefail
 hier="$(cd "$(dirname "$0")" && pwd)"
 programm="$1"
-tmp=$(mktemp -d)
-xpid=""
-ppid=""
-fehler=0
-aufraeumen() {
-  for pid in $ppid $xpid; do
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  done
-  rm -rf "$tmp"
-}
-trap aufraeumen EXIT
-
 source "$hier/hilfen.sh"
+fehler=0
 brauchen Xvfb xdotool xrdb
 xvfbstarten
 mkdir -m 700 "$tmp/laufzeit"
@@ -36,6 +25,7 @@ for fall in "96||506x318" "144||759x477" "192||1012x636" "144|XDG_SESSION_TYPE=w
   echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
   env $umgebung "$programm" >/dev/null 2>"$tmp/fehler" &
   ppid=$!
+  stoppen=("$ppid")
   beschreibung="$dpi dpi${umgebung:+, $umgebung}"
   if ! fensterfinden "$ppid"; then
     fehlerausgabe "$tmp/fehler"; fehler=1
@@ -46,6 +36,6 @@ for fall in "96||506x318" "144||759x477" "192||1012x636" "144|XDG_SESSION_TYPE=w
     fehlerausgabe "$tmp/fehler"; fehler=1
   fi
   kill "$ppid"; wait "$ppid" 2>/dev/null
-  ppid=""
+  stoppen=()
 done
 exit "$fehler"

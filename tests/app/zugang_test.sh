@@ -6,14 +6,6 @@
 set -uo pipefail
 hier="$(cd "$(dirname "$0")" && pwd)"
 programm="$1"
-tmp=$(mktemp -d)
-xpid=""
-aufraeumen() {
-  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
-  rm -rf "$tmp"
-}
-trap aufraeumen EXIT
-
 source "$hier/hilfen.sh"
 brauchen Xvfb xdotool xrdb dbus-run-session /usr/bin/python3
 xvfbstarten

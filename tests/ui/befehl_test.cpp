@@ -327,16 +327,6 @@ private slots:
         std::uintptr_t stapeloben = 0;
         std::uintptr_t stapelunten = 0;
         connect(form->Buttonrechnen, &TButton::OnClick, this, [&] { ++angekommen; });
-        // A fresh timer for every click: Qt does not fire a timer again from inside its own slot.
-        std::function<void()> klickgeben = [&] {
-            if (abgegeben == klicks) {
-                return;
-            }
-            ++abgegeben;
-            QTimer::singleShot(0, this, klickgeben);
-            eingeben(QStringLiteral("2000"), QString::number(100'000 + abgegeben));
-            klicken();
-        };
         beiverarbeitung = [&] {
             int ort = 0;
             const auto adresse = reinterpret_cast<std::uintptr_t>(&ort);
@@ -347,7 +337,7 @@ private slots:
                 tiefste = rechentiefe();
                 stapelunten = adresse;
             }
-            if (rechenzustand.j == 1000 && rechenzustand.n == -1) {  // the first yield of every run
+            if (ersteverarbeitung()) {
                 ++laeufe;
             }
             hoechstwartend = std::max(hoechstwartend, wartendeklicks);
@@ -356,7 +346,7 @@ private slots:
                 QTimer::singleShot(0, this, [&] { ereignistiefe = rechentiefe(); });
             }
         };
-        QTimer::singleShot(0, this, klickgeben);
+        klickstrom(abgegeben, [&] { return abgegeben == klicks; });
         QTRY_COMPARE_WITH_TIMEOUT(angekommen, klicks, 60000);
         QTRY_COMPARE(rechentiefe(), 0);
         QCOMPARE(tiefste, hoechsttiefe);
@@ -390,19 +380,8 @@ private slots:
         int abgegeben = 0;
         int laeufe = 0;
         bool gestoppt = false;
-        std::function<void()> klickgeben = [&] {
-            if (wartendeklicks == 2) {
-                gestoppt = true;
-                form->Editk1->setText(QStringLiteral("12a"));  // the first waiting click fails
-                return;
-            }
-            ++abgegeben;
-            QTimer::singleShot(0, this, klickgeben);
-            eingeben(QStringLiteral("2000"), QString::number(100'000 + abgegeben));
-            klicken();
-        };
         beiverarbeitung = [&] {
-            if (rechenzustand.j == 1000 && rechenzustand.n == -1) {  // the first yield of every run
+            if (ersteverarbeitung()) {
                 ++laeufe;
             }
         };
@@ -414,7 +393,13 @@ private slots:
             }
             Berichtswaechter::okdruecken(box);
         });
-        QTimer::singleShot(0, this, klickgeben);
+        klickstrom(abgegeben, [&] {
+            if (wartendeklicks == 2 && !gestoppt) {
+                gestoppt = true;
+                form->Editk1->setText(QStringLiteral("12a"));  // the first waiting click fails
+            }
+            return gestoppt;
+        });
         QTRY_VERIFY_WITH_TIMEOUT(gestoppt && rechentiefe() == 0 && !QApplication::activeModalWidget(), 60000);
         QCOMPARE(waechter.berichte.size(), 1);
         QCOMPARE(wartendeklicks, 0);

@@ -11,32 +11,21 @@
 
 using namespace plenvokat;
 
-class Buendel : public QObject {
+class Buendel : public Fensterpruefung {
     Q_OBJECT
 
 private slots:
     void schliessenLaesstWartendeKlickeNichtMehrStarten()
     {
-        auto form = neuesfenster();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        aufbauen();
         int abgegeben = 0;
         int laeufe = 0;
         int laeufenachschliessen = 0;
         int tiefste = 0;
         bool geschlossen = false;
-        std::function<void()> klickgeben = [&] {
-            if (geschlossen) {
-                return;
-            }
-            ++abgegeben;
-            QTimer::singleShot(0, form.get(), klickgeben);
-            form->Editk1->setText(QStringLiteral("2000"));
-            form->Editk2->setText(QString::number(100'000 + abgegeben));
-            QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton);
-        };
         beiverarbeitung = [&] {
             tiefste = std::max(tiefste, rechentiefe());
-            if (rechenzustand.j == 1000 && rechenzustand.n == -1) {  // the first yield of every run
+            if (ersteverarbeitung()) {
                 ++laeufe;
                 if (geschlossen) {
                     ++laeufenachschliessen;
@@ -47,7 +36,7 @@ private slots:
                 form->close();
             }
         };
-        QTimer::singleShot(0, form.get(), klickgeben);
+        klickstrom(abgegeben, [&] { return geschlossen; });
         const int code = QApplication::exec();  // returns once the running calculations are done
 
         QCOMPARE(code, 0);
@@ -64,7 +53,7 @@ private slots:
         // before it ends: it starts nothing either.
         const int wartend = wartendeklicks;
         form->Labelp->setCaption(QString());
-        QTest::mouseClick(form->Buttonrechnen, Qt::LeftButton);
+        klicken();
         QCOMPARE(laeufe + wartendeklicks, abgegeben + 1);
         QCOMPARE(wartendeklicks, wartend + 1);
         QVERIFY(form->Labelp->caption().isEmpty());

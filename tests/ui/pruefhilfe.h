@@ -57,6 +57,33 @@ protected:
         form.reset();
         beiverarbeitung = nullptr;
     }
+
+    // A click at every yield, each with new counts, until genug() holds: they nest
+    // up to the depth bound and wait beyond it. A fresh timer for every click: Qt does
+    // not fire a timer again from inside its own slot.
+    void klickstrom(int& abgegeben, std::function<bool()> genug)
+    {
+        klickgeber = [this, &abgegeben, genug = std::move(genug)] {
+            if (genug()) {
+                return;
+            }
+            ++abgegeben;
+            QTimer::singleShot(0, this, klickgeber);
+            form->Editk1->setText(QStringLiteral("2000"));
+            form->Editk2->setText(QString::number(100'000 + abgegeben));
+            klicken();
+        };
+        QTimer::singleShot(0, this, klickgeber);
+    }
+
+    // True at the first yield of every run.
+    static bool ersteverarbeitung()
+    {
+        return plenvokat::rechenzustand.j == 1000 && plenvokat::rechenzustand.n == -1;
+    }
+
+private:
+    std::function<void()> klickgeber;
 };
 
 #define PLENVOKAT_TESTHAUPT(Klasse)                                        \

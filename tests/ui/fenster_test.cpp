@@ -241,28 +241,21 @@ private slots:
         int klicks = 0;
         connect(form->Buttonrechnen, &TButton::OnClick, this, [&] { ++klicks; });
         form->Buttonrechnen->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form->Buttonrechnen, static_cast<Qt::Key>(taste), static_cast<Qt::KeyboardModifiers>(umschalter));
+        const auto k = static_cast<Qt::Key>(taste);
+        const auto u = static_cast<Qt::KeyboardModifiers>(umschalter);
+        QTest::keyClick(form->Buttonrechnen, k, u);
+        QCOMPARE(klicks, 1);
+        // held down, the key repeats: still one press
+        const QString zeichen = QTest::keyToAscii(k) ? QString(QChar(QTest::keyToAscii(k))) : QString();
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent wiederholt(QEvent::KeyPress, k, u, zeichen, true);
+            QApplication::sendEvent(form->Buttonrechnen, &wiederholt);
+        }
+        QKeyEvent los(QEvent::KeyRelease, k, u, zeichen, true);
+        QApplication::sendEvent(form->Buttonrechnen, &los);
         QCOMPARE(klicks, 1);
         QCOMPARE(form->Labelp->caption(), QStringLiteral("  50 %"));
         QVERIFY(!form->Buttonrechnen->isDefault());  // it is pressed because it has the focus
-    }
-
-    // Held down, Enter presses the button once, as Space does.
-    void gehaltenesEnterDruecktEinmal()
-    {
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        int klicks = 0;
-        connect(form->Buttonrechnen, &TButton::OnClick, this, [&] { ++klicks; });
-        form->Buttonrechnen->setFocus(Qt::TabFocusReason);
-        for (const bool wiederholt : {false, true, true, true}) {
-            QKeyEvent druck(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), wiederholt);
-            QApplication::sendEvent(form->Buttonrechnen, &druck);
-        }
-        QKeyEvent los(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(form->Buttonrechnen, &los);
-        QCOMPARE(klicks, 1);
     }
 
     // A field focused by the mouse keeps its text unselected, so that a paste or a

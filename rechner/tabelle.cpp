@@ -3,15 +3,14 @@
 
 #include "tabelle.h"
 
-#include <poll.h>
-#include <sys/stat.h>
+#include "ausgabe.h"
+#include "eingabe.h"
+#include "fortschritt.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -22,19 +21,18 @@
 #include <utility>
 #include <vector>
 
+// The data flow: the reading thread cuts the input into lines (eingabe.h) and reads
+// their counts (Tabellenleser) into blocks; the workers compute each block's series and
+// write its texts; the calling thread writes the blocks in input order (ausgabe.h), the
+// messages between the rows, and the progress bar (fortschritt.h).
 namespace plenvokat::rechner {
 
 namespace {
 
-using Uhr = std::chrono::steady_clock;
-
 constexpr std::size_t lesegroesse = std::size_t{64} * 1024;
-constexpr std::size_t hoechstzeilenlaenge = 4096;
 constexpr std::size_t zeilenproblock = 1024;
 constexpr std::uint64_t arbeitproblock = std::uint64_t{1} << 21;  // series steps, some milliseconds
 constexpr unsigned blockeprothread = 4;
-constexpr auto fortschrittab = std::chrono::seconds(1);
-constexpr auto fortschrittstakt = std::chrono::milliseconds(200);
 
 struct Eintrag {
     Zeile zeile;
@@ -119,7 +117,9 @@ std::uint64_t arbeitvon(const Zeile& z, bool geschlossen)
     return 2 * (k1 + k2) + 100 + (geschlossen ? 4000 : 0);
 }
 
-class Leser {
+// The input to counts: lines from the Zeilenschneider, read by the Tabellenleser into
+// blocks of entries, each block handed to the workers once it carries enough work.
+class Leser : public Zeilenziel {
 public:
     explicit Leser(std::shared_ptr<Gemeinsam> g) : g_(std::move(g)), tabelle_(g_->auftrag.zeiten) {}
 
@@ -134,6 +134,34 @@ public:
         }
     }
 
+    void zeile(std::uint64_t nummer, std::string_view text) override
+    {
+        Zeile z;
+        grund_.clear();
+        const Zeilenart art = tabelle_.lies(text, z, grund_);
+        if (art == Zeilenart::leer || art == Zeilenart::kopf) {
+            return;
+        }
+        Eintrag& e = block_.neu();
+        e.nummer = nummer;
+        if (art == Zeilenart::fehler) {
+            e.fehler = meldungsanfang(g_->auftrag, nummer) + grund_;
+            fertigeintrag(10);
+            return;
+        }
+        e.zeile = z;
+        fertigeintrag(arbeitvon(z, g_->auftrag.geschlossen));
+    }
+
+    void ueberlang(std::uint64_t nummer) override
+    {
+        Eintrag& e = block_.neu();
+        e.nummer = nummer;
+        e.fehler = meldungsanfang(g_->auftrag, nummer) + "row longer than " + std::to_string(hoechstzeilenlaenge) +
+                   " bytes";
+        fertigeintrag(10);
+    }
+
 private:
     // The writer's stop, seen while handing over a block from inside a line.
     struct Abbruch : std::exception {
@@ -142,6 +170,7 @@ private:
 
     void lauf()
     {
+        Zeilenschneider schneider(*this);
         bool lesefehler = false;
         std::vector<char> puffer(lesegroesse);
         for (;;) {
@@ -151,22 +180,18 @@ private:
                     continue;
                 }
                 const int fehler = errno;
-                if (!rest_.empty() && !ueberlang_) {
-                    zeile(rest_);  // what arrived before the fault still counts
-                }
+                schneider.fehlerende();
                 block_.neu().nummer = 0;
                 block_.eintraege[block_.belegt - 1].fehler = g_->auftrag.programm + ": " + g_->auftrag.name + ": " + std::strerror(fehler);
                 lesefehler = true;
                 break;
             }
             if (n == 0) {
-                if (!rest_.empty() || ueberlang_) {
-                    zeilenende();
-                }
+                schneider.ende();
                 break;
             }
             bytes_ += static_cast<std::uint64_t>(n);
-            stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
+            schneider.stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
             if (static_cast<std::size_t>(n) < puffer.size() && block_.belegt > 0) {
                 // Nothing more at hand: hand over what there is, so slow input streams.
                 if (!weitergeben()) {
@@ -194,83 +219,6 @@ private:
         g_->abbruch = true;
         g_->arbeiten.notify_all();
         g_->schreiben.notify_all();
-    }
-
-    void stueck(std::string_view daten)
-    {
-        while (!daten.empty()) {
-            const std::size_t ende = daten.find('\n');
-            const std::string_view teil = daten.substr(0, ende);
-            if (!ueberlang_) {
-                if (rest_.size() + teil.size() > hoechstzeilenlaenge) {
-                    ueberlang_ = true;
-                    rest_.clear();
-                } else if (ende != std::string_view::npos && rest_.empty()) {
-                    zeile(teil);  // the usual case: the whole line in the buffer, no copy
-                } else {
-                    rest_.append(teil);
-                }
-            }
-            if (ende == std::string_view::npos) {
-                return;
-            }
-            if (!ueberlang_ && !rest_.empty()) {
-                zeile(rest_);
-                rest_.clear();
-            } else if (ueberlang_) {
-                zeilenende();
-            }
-            daten.remove_prefix(ende + 1);
-        }
-    }
-
-    // The end of a line that is still in rest_, or that was too long.
-    void zeilenende()
-    {
-        if (ueberlang_) {
-            ++nummer_;
-            erstezeile_ = false;
-            ueberlang_ = false;
-            rest_.clear();
-            Eintrag& e = block_.neu();
-            e.nummer = nummer_;
-            e.fehler = meldungsanfang(g_->auftrag, nummer_) + "row longer than " +
-                       std::to_string(hoechstzeilenlaenge) + " bytes";
-            fertigeintrag(10);
-            return;
-        }
-        zeile(rest_);
-        rest_.clear();
-    }
-
-    void zeile(std::string_view text)
-    {
-        ++nummer_;
-        if (erstezeile_) {
-            erstezeile_ = false;
-            constexpr std::string_view bom = "\xEF\xBB\xBF";
-            if (text.substr(0, bom.size()) == bom) {
-                text.remove_prefix(bom.size());
-            }
-        }
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        Zeile z;
-        grund_.clear();
-        const Zeilenart art = tabelle_.lies(text, z, grund_);
-        if (art == Zeilenart::leer || art == Zeilenart::kopf) {
-            return;
-        }
-        Eintrag& e = block_.neu();
-        e.nummer = nummer_;
-        if (art == Zeilenart::fehler) {
-            e.fehler = meldungsanfang(g_->auftrag, nummer_) + grund_;
-            fertigeintrag(10);
-            return;
-        }
-        e.zeile = z;
-        fertigeintrag(arbeitvon(z, g_->auftrag.geschlossen));
     }
 
     void fertigeintrag(std::uint64_t arbeit)
@@ -307,15 +255,12 @@ private:
     std::shared_ptr<Gemeinsam> g_;
     Tabellenleser tabelle_;
     Block block_;
-    std::string rest_;
     std::string grund_;
-    bool ueberlang_ = false;
-    bool erstezeile_ = true;
-    std::uint64_t nummer_ = 0;
     std::uint64_t bytes_ = 0;
     std::uint64_t arbeit_ = 0;
 };
 
+// Counts to series and texts: one block, on a worker.
 void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis& e)
 {
     const Ausgabeform form{a.format, b.mitzeiten, a.geschlossen};
@@ -365,115 +310,29 @@ void arbeiter(const std::shared_ptr<Gemeinsam>& g)
     }
 }
 
-// 0, or the errno of the failed write.
-int allesschreiben(int fd, std::string_view daten)
+// Output: one block's rows and messages in turn, as they stand in the input. Gives 0,
+// or the errno of a failed write of the rows; once that failed, only messages follow.
+int blockausgeben(const Tabellenauftrag& a, const Block& b, int schreiben, Fortschritt& fortschritt)
 {
-    while (!daten.empty()) {
-        const ssize_t n = ::write(fd, daten.data(), daten.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd warten{fd, POLLOUT, 0};
-                ::poll(&warten, 1, -1);
-                continue;
-            }
-            return errno;
+    const std::string_view ausgabe = b.ausgabe;
+    std::size_t zeilenbis = 0;
+    std::size_t meldungenbis = 0;
+    for (std::size_t i = 0; i <= b.stellen.size(); ++i) {
+        const auto [ausgabestelle, meldungsende] =
+            i < b.stellen.size() ? b.stellen[i] : std::pair{ausgabe.size(), b.meldungen.size()};
+        if (schreiben == 0 && ausgabestelle > zeilenbis) {
+            fortschritt.wegvor(false);
+            schreiben = allesschreiben(a.ausgabe, ausgabe.substr(zeilenbis, ausgabestelle - zeilenbis));
         }
-        daten.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-// The progress bar on standard error: rows, rows per second, and for a file of known
-// size the part read and the time left.
-class Fortschritt {
-public:
-    Fortschritt(const Tabellenauftrag& a, std::uint64_t groesse)
-        : fd_(a.fehlerausgabe), an_(a.fortschritt), groesse_(groesse), start_(Uhr::now()),
-          ausgabeterminal_(::isatty(a.ausgabe) == 1)
-    {
-    }
-
-    void melden(std::uint64_t zeilen, std::uint64_t bytes)
-    {
-        zeilen_ = zeilen;
-        bytes_ = bytes;
-    }
-
-    // Draws when due; a second after the start, then every 200 ms.
-    void vielleichtzeichnen()
-    {
-        if (!an_) {
-            return;
+        zeilenbis = ausgabestelle;
+        if (meldungsende > meldungenbis) {
+            fortschritt.wegvor(true);
+            allesschreiben(a.fehlerausgabe,
+                           std::string_view(b.meldungen).substr(meldungenbis, meldungsende - meldungenbis));
         }
-        const auto jetzt = Uhr::now();
-        if (jetzt - start_ < fortschrittab || (gezeigt_ && jetzt - zuletzt_ < fortschrittstakt)) {
-            return;
-        }
-        zuletzt_ = jetzt;
-        const double sekunden = std::chrono::duration<double>(jetzt - start_).count();
-        std::string text = "\r\033[K";
-        if (groesse_ > 0) {
-            const double anteil = std::min(1.0, static_cast<double>(bytes_) / static_cast<double>(groesse_));
-            constexpr int breite = 20;
-            const int voll = static_cast<int>(anteil * breite);
-            text += '[';
-            text.append(static_cast<std::size_t>(voll), '#');
-            text.append(static_cast<std::size_t>(breite - voll), ' ');
-            text += "] " + std::to_string(static_cast<int>(anteil * 100.0)) + " %  ";
-        }
-        text += std::to_string(zeilen_) + " rows  " +
-                std::to_string(static_cast<std::uint64_t>(static_cast<double>(zeilen_) / sekunden)) + " rows/s";
-        if (groesse_ > 0 && bytes_ > 0) {
-            const double rest = sekunden * static_cast<double>(groesse_ - std::min(bytes_, groesse_)) /
-                                static_cast<double>(bytes_);
-            const auto s = static_cast<std::uint64_t>(std::llround(rest));
-            const std::uint64_t sek = s % 60;
-            text += "  " + std::to_string(s / 60) + (sek < 10 ? ":0" : ":") + std::to_string(sek) + " left";
-        }
-        allesschreiben(fd_, text);
-        gezeigt_ = true;
+        meldungenbis = meldungsende;
     }
-
-    // Takes the bar away before other text goes to the same terminal.
-    void wegvor(bool meldung)
-    {
-        if (gezeigt_ && (meldung || ausgabeterminal_)) {
-            weg();
-        }
-    }
-
-    void weg()
-    {
-        if (gezeigt_) {
-            allesschreiben(fd_, "\r\033[K");
-            gezeigt_ = false;
-        }
-    }
-
-private:
-    int fd_;
-    bool an_;
-    std::uint64_t groesse_;
-    Uhr::time_point start_;
-    Uhr::time_point zuletzt_{};
-    bool ausgabeterminal_;
-    bool gezeigt_ = false;
-    std::uint64_t zeilen_ = 0;
-    std::uint64_t bytes_ = 0;
-};
-
-std::uint64_t eingabegroesse(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return 0;
-    }
-    const off_t stelle = ::lseek(fd, 0, SEEK_CUR);
-    const off_t rest = info.st_size - (stelle > 0 ? stelle : 0);
-    return rest > 0 ? static_cast<std::uint64_t>(rest) : 0;
+    return schreiben;
 }
 
 }  // namespace
@@ -491,7 +350,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
     }
 
     Tabellenbilanz bilanz;
-    Fortschritt fortschritt(auftrag, groesse);
+    Fortschritt fortschritt(auftrag.fehlerausgabe, auftrag.fortschritt, groesse, ::isatty(auftrag.ausgabe) == 1);
     bool kopf = auftrag.format == Format::json;  // JSON Lines have no header
     int schreiben = 0;  // errno of a failed write
     auto kopfschreiben = [&](bool mitzeiten) {
@@ -501,7 +360,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
 
     std::unique_lock<std::mutex> halt(g->sperre);
     for (;;) {
-        const bool bereit = g->schreiben.wait_for(halt, fortschrittstakt, [&g] {
+        const bool bereit = g->schreiben.wait_for(halt, Fortschritt::takt, [&g] {
             return g->abbruch || (g->geschrieben < g->gelesen && g->platz(g->geschrieben).fertig) ||
                    (g->leseende && g->geschrieben == g->gelesen);
         });
@@ -520,25 +379,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
             fortschritt.wegvor(false);
             kopfschreiben(b.mitzeiten);
         }
-        // Rows and messages in turn, as they stand in the input.
-        const std::string_view ausgabe = b.ausgabe;
-        std::size_t zeilenbis = 0;
-        std::size_t meldungenbis = 0;
-        for (std::size_t i = 0; i <= b.stellen.size(); ++i) {
-            const auto [ausgabestelle, meldungsende] =
-                i < b.stellen.size() ? b.stellen[i] : std::pair{ausgabe.size(), b.meldungen.size()};
-            if (schreiben == 0 && ausgabestelle > zeilenbis) {
-                fortschritt.wegvor(false);
-                schreiben = allesschreiben(auftrag.ausgabe, ausgabe.substr(zeilenbis, ausgabestelle - zeilenbis));
-            }
-            zeilenbis = ausgabestelle;
-            if (meldungsende > meldungenbis) {
-                fortschritt.wegvor(true);
-                allesschreiben(auftrag.fehlerausgabe,
-                               std::string_view(b.meldungen).substr(meldungenbis, meldungsende - meldungenbis));
-            }
-            meldungenbis = meldungsende;
-        }
+        schreiben = blockausgeben(auftrag, b, schreiben, fortschritt);
         bilanz.zeilen += b.zeilen;
         bilanz.fehlerhaft += b.fehlerhaft;
         fortschritt.melden(bilanz.zeilen, b.bisbyte);

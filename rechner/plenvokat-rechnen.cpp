@@ -88,43 +88,44 @@ const char* const beispiele =
     "\nExit status: 0 on success, 1 when a row or the input failed, 2 on a usage error.\n"
     "See plenvokat-rechnen(1).";
 
-}  // namespace
+struct Optionen {
+    std::vector<std::string> zaehlwerte;  // K1 K2
+    std::vector<std::string> zeitentexte;  // --zeiten T1 T2
+    bool tabelle = false;
+    std::string datei;  // --tabelle FILE; empty or "-" for standard input
+    unsigned arbeiter = 0;  // 0: all cores
+    bool genau = false;
+    bool geschlossen = false;
+    bool json = false;
+};
 
-int main(int argc, char** argv)
+// Reads the command line into o. Gives the exit status when the program ends here:
+// after --help or --version, or on a usage error.
+std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    trennerausumgebung();
-
     CLI::App app{beschreibung, programm};
     app.set_version_flag("-V,--version", std::string(programm) + " " + PLENVOKAT_VERSION);
     app.footer(beispiele);
     app.get_formatter()->column_width(24);
 
-    std::vector<std::string> zaehlwerte;
-    std::vector<std::string> zeitentexte;
-    std::string datei;
-    unsigned arbeiter = 0;
-    bool genau = false;
-    bool geschlossen = false;
-    bool json = false;
-    app.add_option("K1 K2", zaehlwerte, "the two counts, whole numbers from 0 to " + std::to_string(hoechstzaehlwert))
+    app.add_option("K1 K2", o.zaehlwerte, "the two counts, whole numbers from 0 to " + std::to_string(hoechstzaehlwert))
         ->option_text(" ");
-    auto* tabelle = app.add_option("-t,--tabelle", datei,
+    auto* tabelle = app.add_option("-t,--tabelle", o.datei,
                                    "read rows k1,k2 or k1,k2,t1,t2 from FILE (standard input when absent or \"-\"), "
                                    "write CSV")
                         ->expected(0, 1)
                         ->option_text("[FILE]");
-    app.add_option("-z,--zeiten", zeitentexte,
+    app.add_option("-z,--zeiten", o.zeitentexte,
                    "measurement times, positive, in one unit: the probability that the second rate is greater")
         ->expected(2)
         ->allow_extra_args(false)
         ->option_text("T1 T2");
-    app.add_flag("-g,--genau", genau, "also the probability as its shortest exact decimal text");
+    app.add_flag("-g,--genau", o.genau, "also the probability as its shortest exact decimal text");
     auto* geschlossenoption =
-        app.add_flag("--geschlossen", geschlossen,
+        app.add_flag("--geschlossen", o.geschlossen,
                      "also the closed form I_1/2(k1+1, k2+1) and its difference from the series");
-    app.add_flag("--json", json, "write JSON Lines instead of CSV, or instead of the two lines");
-    app.add_option("-j,--jobs", arbeiter, "threads for a table (default: all cores)")
+    app.add_flag("--json", o.json, "write JSON Lines instead of CSV, or instead of the two lines");
+    app.add_option("-j,--jobs", o.arbeiter, "threads for a table (default: all cores)")
         ->check(CLI::Range(1U, 4096U))
         ->option_text("N");
 
@@ -138,73 +139,83 @@ int main(int argc, char** argv)
         return bedienung(e.what());
     }
 
-    const bool tabellenmodus = tabelle->count() > 0;
-    if (tabellenmodus && !zaehlwerte.empty()) {
+    o.tabelle = tabelle->count() > 0;
+    if (o.tabelle && !o.zaehlwerte.empty()) {
         return bedienung("give K1 K2 or --tabelle, not both");
     }
-    if (!tabellenmodus && zaehlwerte.size() != 2) {
-        return bedienung(zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
-                         : zaehlwerte.size() == 1 ? "K2 is missing"
-                                                  : "give two counts, not " + std::to_string(zaehlwerte.size()));
+    if (!o.tabelle && o.zaehlwerte.size() != 2) {
+        return bedienung(o.zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
+                         : o.zaehlwerte.size() == 1 ? "K2 is missing"
+                                                    : "give two counts, not " + std::to_string(o.zaehlwerte.size()));
     }
-    if (geschlossen && !zeitentexte.empty()) {
+    if (o.geschlossen && !o.zeitentexte.empty()) {
         return bedienung(std::string(geschlossenoption->get_name()) +
                          " compares the series with its closed form, which has no times; leave out --zeiten");
     }
+    return std::nullopt;
+}
 
-    std::optional<Zeiten> zeiten;
-    if (!zeitentexte.empty()) {
-        std::string grund;
-        const auto t1 = zeitlesen(zeitentexte[0], "t1", grund);
-        const auto t2 = t1 ? zeitlesen(zeitentexte[1], "t2", grund) : std::nullopt;
-        if (!t1 || !t2) {
-            melden(grund);
-            return zeilenfehler;
-        }
-        zeiten = Zeiten{*t1, *t2};
+// --zeiten, read; false after its message.
+bool zeitenlesen(const Optionen& o, std::optional<Zeiten>& zeiten)
+{
+    if (o.zeitentexte.empty()) {
+        return true;
     }
-
-    if (!tabellenmodus) {
-        std::string grund;
-        const auto k1 = zaehlwertlesen(zaehlwerte[0], "k1", grund);
-        const auto k2 = k1 ? zaehlwertlesen(zaehlwerte[1], "k2", grund) : std::nullopt;
-        if (!k1 || !k2) {
-            melden(grund);
-            return zeilenfehler;
-        }
-        const Zeile zeile{*k1, *k2, zeiten};
-        Rechenzustand z;
-        Ergebnis e;
-        try {
-            berechnen(zeile, geschlossen, z, e);
-        } catch (const std::exception& fehler) {
-            melden(fehler.what());
-            return zeilenfehler;
-        }
-        std::string text;
-        if (json) {
-            zeileschreiben({Format::json, zeiten.has_value(), geschlossen}, zeile, e, text);
-        } else {
-            text = paartext(e, genau);
-        }
-        return schreiben(text) ? gut : zeilenfehler;
+    std::string grund;
+    const auto t1 = zeitlesen(o.zeitentexte[0], "t1", grund);
+    const auto t2 = t1 ? zeitlesen(o.zeitentexte[1], "t2", grund) : std::nullopt;
+    if (!t1 || !t2) {
+        melden(grund);
+        return false;
     }
+    zeiten = Zeiten{*t1, *t2};
+    return true;
+}
 
+int paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+{
+    std::string grund;
+    const auto k1 = zaehlwertlesen(o.zaehlwerte[0], "k1", grund);
+    const auto k2 = k1 ? zaehlwertlesen(o.zaehlwerte[1], "k2", grund) : std::nullopt;
+    if (!k1 || !k2) {
+        melden(grund);
+        return zeilenfehler;
+    }
+    const Zeile zeile{*k1, *k2, zeiten};
+    Rechenzustand z;
+    Ergebnis e;
+    try {
+        berechnen(zeile, o.geschlossen, z, e);
+    } catch (const std::exception& fehler) {
+        melden(fehler.what());
+        return zeilenfehler;
+    }
+    std::string text;
+    if (o.json) {
+        zeileschreiben({Format::json, zeiten.has_value(), o.geschlossen}, zeile, e, text);
+    } else {
+        text = paartext(e, o.genau);
+    }
+    return schreiben(text) ? gut : zeilenfehler;
+}
+
+int tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+{
     Tabellenauftrag auftrag;
     auftrag.programm = programm;
-    auftrag.arbeiter = arbeiter > 0 ? arbeiter : kerne();
-    auftrag.format = json ? Format::json : Format::csv;
-    auftrag.geschlossen = geschlossen;
+    auftrag.arbeiter = o.arbeiter > 0 ? o.arbeiter : kerne();
+    auftrag.format = o.json ? Format::json : Format::csv;
+    auftrag.geschlossen = o.geschlossen;
     auftrag.zeiten = zeiten;
     auftrag.fortschritt = ::isatty(STDERR_FILENO) == 1;
     int fd = STDIN_FILENO;
-    if (!datei.empty() && datei != "-") {
-        fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!o.datei.empty() && o.datei != "-") {
+        fd = ::open(o.datei.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            melden(datei + ": " + std::strerror(errno));
+            melden(o.datei + ": " + std::strerror(errno));
             return zeilenfehler;
         }
-        auftrag.name = datei;
+        auftrag.name = o.datei;
     }
     auftrag.eingabe = fd;
     // Rows typed on the terminal come one by one: no bar between them.
@@ -221,4 +232,21 @@ int main(int argc, char** argv)
         break;
     }
     return zeilenfehler;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    trennerausumgebung();
+    Optionen o;
+    if (const auto ende = optionenlesen(argc, argv, o)) {
+        return *ende;
+    }
+    std::optional<Zeiten> zeiten;
+    if (!zeitenlesen(o, zeiten)) {
+        return zeilenfehler;
+    }
+    return o.tabelle ? tabellenlauf(o, zeiten) : paarlauf(o, zeiten);
 }

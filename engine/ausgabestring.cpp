@@ -5,6 +5,7 @@
 
 #include "fehler.h"
 #include "zahlentext.h"
+#include "ziffern_intern.h"
 
 #include <algorithm>
 #include <array>
@@ -94,12 +95,6 @@ std::string_view ausgerichtet(Prozentpuffer& puffer, std::size_t laenge)
 
 // --- The fast way for tables ---------------------------------------------------
 
-constexpr std::array<std::uint64_t, 14> zehnerpotenzen = {
-    1ULL, 10ULL, 100ULL, 1'000ULL, 10'000ULL, 100'000ULL, 1'000'000ULL, 10'000'000ULL, 100'000'000ULL,
-    1'000'000'000ULL, 10'000'000'000ULL, 100'000'000'000ULL, 1'000'000'000'000ULL, 10'000'000'000'000ULL};
-constexpr std::array<double, 14> zehnteil = {1e0,  1e-1, 1e-2, 1e-3,  1e-4,  1e-5,  1e-6,
-                                             1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13};
-
 // Below this no text has nines after "0," or reads "1": the 14-digit text of x starts
 // with "0,8" at most.
 constexpr double ohneneunen = 0.89;
@@ -163,7 +158,7 @@ bool zweiziffern(double x, char dezimal, Prozentpuffer& puffer, Schnelltext& erg
     const auto schnitt = static_cast<std::size_t>(stellen - 2);
     const std::uint64_t teiler = zehnerpotenzen[schnitt];
     // n / teiler by a multiplication, off by one at most.
-    auto ziffern = static_cast<std::uint64_t>(static_cast<double>(n) * zehnteil[schnitt]);
+    auto ziffern = static_cast<std::uint64_t>(static_cast<double>(n) * zehnteile[schnitt]);
     auto rest2 = static_cast<std::int64_t>(n - ziffern * teiler);
     if (rest2 < 0) {
         --ziffern;
@@ -231,7 +226,7 @@ bool trennereindeutig()
 {
     const char d = dezimaltrenner();
     const char t = tausendertrenner();
-    auto mehrdeutig = [](char c) { return (c >= '0' && c <= '9') || c == 'E' || c == 'e' || c == '+' || c == '-'; };
+    auto mehrdeutig = [](char c) { return istziffer(c) || c == 'E' || c == 'e' || c == '+' || c == '-'; };
     return static_cast<unsigned char>(d) > 32 && !mehrdeutig(d) && (t == d || !mehrdeutig(t));
 }
 

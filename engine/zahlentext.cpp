@@ -4,10 +4,10 @@
 #include "zahlentext.h"
 
 #include "fehler.h"
+#include "ziffern_intern.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -94,26 +94,8 @@ Ziffernfolge ziffernausentwicklung(double v)
 // v = m * 2^e exactly, so v * 10^a = m * 5^a * 2^(e + a). With a chosen so that this
 // lies in [1e16, 1e17), its integer part holds the first 17 digits and the bits
 // shifted out tell whether the rest is zero, below, at or above one half.
-__extension__ using ganz128 = unsigned __int128;
-
-constexpr int hoechsterfuenferexponent = 32;  // 5^32 * 2^53 < 2^128
-
-// basis^0 to basis^(anzahl - 1).
-template <typename Zahl, std::size_t anzahl>
-constexpr std::array<Zahl, anzahl> potenzen(Zahl basis)
-{
-    std::array<Zahl, anzahl> p{};
-    p[0] = 1;
-    for (std::size_t k = 1; k != anzahl; ++k) {
-        p[k] = p[k - 1] * basis;
-    }
-    return p;
-}
-
-constexpr auto fuenferpotenzen = potenzen<ganz128, hoechsterfuenferexponent + 1>(5);
-
-constexpr std::uint64_t zehnhoch16 = 10'000'000'000'000'000ULL;
-constexpr std::uint64_t zehnhoch17 = 100'000'000'000'000'000ULL;
+constexpr std::uint64_t zehnhoch16 = zehnerpotenzen[16];
+constexpr std::uint64_t zehnhoch17 = zehnerpotenzen[17];
 
 // The integer part of v * 10^a and the bits below it, or false when they do not fit.
 bool skaliert(std::uint64_t m, int e, int a, std::uint64_t& ganz, ganz128& rest, ganz128& haelfte)
@@ -155,8 +137,6 @@ struct Ziffernzahl {
     int exponent = 0;  // decimal exponent of the first digit
 };
 
-constexpr auto zehnerpotenzen = potenzen<std::uint64_t, 18>(10);
-
 std::uint64_t zehnhoch(int k)
 {
     return zehnerpotenzen[static_cast<std::size_t>(k)];
@@ -182,7 +162,8 @@ std::uint64_t durchzehnhoch(std::uint64_t w, int stellen, std::uint64_t& rest, s
 
 std::uint64_t durchzehnhoch(std::uint64_t w, int stellen, std::uint64_t& rest)
 {
-    return durchzehnhoch(w, stellen, rest, std::make_index_sequence<zehnerpotenzen.size()>());
+    // A cut of 17 digits at most: rundeauf keeps one.
+    return durchzehnhoch(w, stellen, rest, std::make_index_sequence<rundungsstellen>());
 }
 
 template <int k>
@@ -207,17 +188,15 @@ void ohnenullen(Ziffernzahl& d)
 
 bool schnelleziffern(double v, Ziffernzahl& d)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    const auto biasexponent = static_cast<int>((bits >> 52) & 0x7FF);
-    if (biasexponent == 0 || biasexponent == 0x7FF) {
+    const Zerlegung z = zerlege(v);
+    if (!z.normal) {
         return false;  // subnormal: far out of range anyway
     }
-    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const int e = biasexponent - 1075;  // v = m * 2^e, 2^52 <= m < 2^53
+    const std::uint64_t m = z.mantisse;
+    const int e = z.exponent;  // v = m * 2^e, 2^52 <= m < 2^53
     // 2^(e + 52) <= v < 2^(e + 53): the decimal exponent is about (e + 52) log10 2,
     // off by at most one, which the range of the integer part tells.
-    const int x = e + 52;
-    int exponent = (x * 78913) >> 18;
+    int exponent = zehnerlog2(e + mantissenbits);
     std::uint64_t ganz = 0;
     ganz128 rest = 0;
     ganz128 haelfte = 0;
@@ -298,11 +277,6 @@ void rundeauf(Ziffernzahl& d, int stellen)
     meldung += "\" is an invalid ";
     meldung += art;
     throw Umwandlungsfehler(meldung);
-}
-
-bool istziffer(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // [+|-]digits[.digits][(E|e)[+|-]digits], at least one mantissa digit.
@@ -440,10 +414,6 @@ std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
     const int e = d.exponent;
 
     // The digits, two at a time from the right.
-    constexpr std::string_view paare =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     // 16 characters are always copied (a fixed size costs two moves, a variable one a call),
     // so the digits sit in front of at least 16 zeros.
     constexpr std::size_t stueck = 16;
@@ -454,8 +424,8 @@ std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
     while (p >= 2) {
         const std::size_t zwei = 2 * static_cast<std::size_t>(w % 100);
         w /= 100;
-        ziffern[--p] = paare[zwei + 1];
-        ziffern[--p] = paare[zwei];
+        ziffern[--p] = ziffernpaare[zwei + 1];
+        ziffern[--p] = ziffernpaare[zwei];
     }
     if (p == 1) {
         ziffern[0] = static_cast<char>('0' + w);
@@ -573,7 +543,7 @@ std::int32_t ganzzahlwert(std::string_view t)
     for (; p < t.size(); ++p) {
         const char c = t[p];
         unsigned ziffer = 0;
-        if (c >= '0' && c <= '9') {
+        if (istziffer(c)) {
             ziffer = static_cast<unsigned>(c - '0');
         } else if (basis == 16 && c >= 'A' && c <= 'F') {
             ziffer = static_cast<unsigned>(c - 'A' + 10);

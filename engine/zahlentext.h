@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -91,25 +90,5 @@ std::int32_t ganzzahlwert(std::string_view t);
 
 // "-" for a negative value, then the digits: ganzzahltext(-5) == "-5".
 std::string ganzzahltext(std::int32_t wert);
-
-// --- Digits ------------------------------------------------------------------
-// The number of decimal digits of n > 0, without a loop; inline, as fast ways count
-// digits for every number they write.
-//   ziffernzahl(7) == 1, ziffernzahl(10) == 2, ziffernzahl(18446744073709551615) == 20
-inline int ziffernzahl(std::uint64_t n)
-{
-    constexpr std::array<std::uint64_t, 20> zehnhoch = [] {
-        std::array<std::uint64_t, 20> p{};
-        std::uint64_t wert = 1;
-        for (std::uint64_t& eintrag : p) {
-            eintrag = wert;
-            wert *= 10;
-        }
-        return p;
-    }();
-    const int bits = 64 - std::countl_zero(n);
-    const int ungefaehr = (bits * 1233) >> 12;  // log10(2^bits), at most one too small
-    return ungefaehr + (n >= zehnhoch[static_cast<std::size_t>(ungefaehr)] ? 1 : 0);
-}
 
 }  // namespace plenvokat

@@ -3,10 +3,12 @@
 
 #include "fehler.h"
 #include "zahlentext.h"
+#include "ziffern_intern.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 namespace plenvokat::rechner {
 
-int allesschreiben(int fd, std::string_view daten)
+std::optional<Fehler> allesschreiben(int fd, std::string_view daten, std::string_view name)
 {
     while (!daten.empty()) {
         const ssize_t n = ::write(fd, daten.data(), daten.size());
@@ -24,11 +26,14 @@ int allesschreiben(int fd, std::string_view daten)
                 ::poll(&warten, 1, -1);
                 continue;
             }
-            return errno;
+            if (errno == EPIPE) {
+                return Fehler{Art::rohrzu, {}};
+            }
+            return Fehler{Art::ausgabe, std::string(name) + ": " + std::strerror(errno)};
         }
         daten.remove_prefix(static_cast<std::size_t>(n));
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace plenvokat::rechner

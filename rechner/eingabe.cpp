@@ -3,10 +3,38 @@
 
 #include "eingabe.h"
 
+#include "fehler.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace plenvokat::rechner {
+
+int eingabeoeffnen(const std::string& datei)
+{
+    const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw Fehler{Art::eingabe, datei + ": " + std::strerror(errno)};
+    }
+    return fd;
+}
+
+std::size_t lesen(int fd, std::span<char> puffer, std::string_view name)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, puffer.data(), puffer.size());
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            throw Fehler{Art::eingabe, std::string(name) + ": " + std::strerror(errno)};
+        }
+    }
+}
 
 std::uint64_t eingabegroesse(int fd)
 {

@@ -2,26 +2,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // plenvokat-rechnen: the window's results on the command line, for one pair or a table.
+#include "ausgabe.h"
+#include "eingabe.h"
 #include "ergebnis.h"
+#include "fehler.h"
 #include "ortstrenner.h"
 #include "tabelle.h"
 #include "zeile.h"
 
 #include <CLI/CLI.hpp>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifndef PLENVOKAT_VERSION
@@ -32,11 +35,6 @@ namespace {
 
 using namespace plenvokat;
 using namespace plenvokat::rechner;
-
-constexpr const char* programm = "plenvokat-rechnen";
-constexpr int gut = 0;
-constexpr int zeilenfehler = 1;
-constexpr int bedienfehler = 2;
 
 unsigned kerne()
 {
@@ -49,29 +47,6 @@ unsigned kerne()
         }
     }
     return std::max(1U, std::thread::hardware_concurrency());
-}
-
-void melden(const std::string& text)
-{
-    std::fprintf(stderr, "%s: %s\n", programm, text.c_str());
-}
-
-int bedienung(const std::string& text)
-{
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", programm, text.c_str(), programm);
-    return bedienfehler;
-}
-
-bool schreiben(const std::string& text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        if (errno == EPIPE) {
-            return true;  // nobody reads: end quietly
-        }
-        melden(std::string("standard output: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
 }
 
 const char* const beschreibung =
@@ -99,12 +74,13 @@ struct Optionen {
     bool json = false;
 };
 
-// Reads the command line into o. Gives the exit status when the program ends here:
-// after --help or --version, or on a usage error.
+// Reads the command line into o. Gives the exit status when the program ends here,
+// after --help or --version. Error: Fehler, Art::bedienung.
 std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
 {
+    const std::string programm(programmname);
     CLI::App app{beschreibung, programm};
-    app.set_version_flag("-V,--version", std::string(programm) + " " + PLENVOKAT_VERSION);
+    app.set_version_flag("-V,--version", programm + " " + PLENVOKAT_VERSION);
     app.footer(beispiele);
     app.get_formatter()->column_width(24);
 
@@ -136,59 +112,58 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return bedienung(e.what());
+        throw Fehler{Art::bedienung, e.what()};
     }
 
     o.tabelle = tabelle->count() > 0;
     if (o.tabelle && !o.zaehlwerte.empty()) {
-        return bedienung("give K1 K2 or --tabelle, not both");
+        throw Fehler{Art::bedienung, "give K1 K2 or --tabelle, not both"};
     }
     if (!o.tabelle && o.zaehlwerte.size() != 2) {
-        return bedienung(o.zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
-                         : o.zaehlwerte.size() == 1 ? "K2 is missing"
-                                                    : "give two counts, not " + std::to_string(o.zaehlwerte.size()));
+        throw Fehler{Art::bedienung, o.zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
+                                     : o.zaehlwerte.size() == 1 ? "K2 is missing"
+                                                                : "give two counts, not " + std::to_string(o.zaehlwerte.size())};
     }
     if (o.geschlossen && !o.zeitentexte.empty()) {
-        return bedienung(std::string(geschlossenoption->get_name()) +
-                         " compares the series with its closed form, which has no times; leave out --zeiten");
+        throw Fehler{Art::bedienung, geschlossenoption->get_name() +
+                                         " compares the series with its closed form, which has no times; leave out --zeiten"};
     }
     return std::nullopt;
 }
 
-// --zeiten, read; false after its message.
-bool zeitenlesen(const Optionen& o, std::optional<Zeiten>& zeiten)
+// A field of the command line; the reader's reason becomes the fault.
+template <class Leser>
+auto feldlesen(Leser leser, std::string_view text, std::string_view name)
 {
-    if (o.zeitentexte.empty()) {
-        return true;
-    }
     std::string grund;
-    const auto t1 = zeitlesen(o.zeitentexte[0], "t1", grund);
-    const auto t2 = t1 ? zeitlesen(o.zeitentexte[1], "t2", grund) : std::nullopt;
-    if (!t1 || !t2) {
-        melden(grund);
-        return false;
+    const auto wert = leser(text, name, grund);
+    if (!wert) {
+        throw Fehler{Art::zeile, std::move(grund)};
     }
-    zeiten = Zeiten{*t1, *t2};
-    return true;
+    return *wert;
 }
 
-int paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+std::optional<Zeiten> zeitenlesen(const Optionen& o)
 {
-    std::string grund;
-    const auto k1 = zaehlwertlesen(o.zaehlwerte[0], "k1", grund);
-    const auto k2 = k1 ? zaehlwertlesen(o.zaehlwerte[1], "k2", grund) : std::nullopt;
-    if (!k1 || !k2) {
-        melden(grund);
-        return zeilenfehler;
+    if (o.zeitentexte.empty()) {
+        return std::nullopt;
     }
-    const Zeile zeile{*k1, *k2, zeiten};
+    const double t1 = feldlesen(zeitlesen, o.zeitentexte[0], "t1");
+    const double t2 = feldlesen(zeitlesen, o.zeitentexte[1], "t2");
+    return Zeiten{t1, t2};
+}
+
+void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+{
+    const std::int32_t k1 = feldlesen(zaehlwertlesen, o.zaehlwerte[0], "k1");
+    const std::int32_t k2 = feldlesen(zaehlwertlesen, o.zaehlwerte[1], "k2");
+    const Zeile zeile{k1, k2, zeiten};
     Rechenzustand z;
     Ergebnis e;
     try {
         berechnen(zeile, o.geschlossen, z, e);
     } catch (const std::exception& fehler) {
-        melden(fehler.what());
-        return zeilenfehler;
+        throw Fehler{Art::zeile, fehler.what()};
     }
     std::string text;
     if (o.json) {
@@ -196,42 +171,38 @@ int paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     } else {
         text = paartext(e, o.genau);
     }
-    return schreiben(text) ? gut : zeilenfehler;
+    if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
+        throw std::move(*fehler);
+    }
 }
 
-int tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+// Gives the table's worst fault; its messages are written among its rows.
+std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
 {
     Tabellenauftrag auftrag;
-    auftrag.programm = programm;
     auftrag.arbeiter = o.arbeiter > 0 ? o.arbeiter : kerne();
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
     auftrag.zeiten = zeiten;
-    auftrag.fortschritt = ::isatty(STDERR_FILENO) == 1;
-    int fd = STDIN_FILENO;
     if (!o.datei.empty() && o.datei != "-") {
-        fd = ::open(o.datei.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            melden(o.datei + ": " + std::strerror(errno));
-            return zeilenfehler;
-        }
+        auftrag.eingabe = eingabeoeffnen(o.datei);
         auftrag.name = o.datei;
     }
-    auftrag.eingabe = fd;
     // Rows typed on the terminal come one by one: no bar between them.
-    auftrag.fortschritt = auftrag.fortschritt && ::isatty(fd) != 1;
-    const Tabellenbilanz bilanz = tabellerechnen(auftrag);
-    switch (bilanz.ende) {
-    case Tabellenende::gut:
-        return gut;
-    case Tabellenende::rohrzu:
-        std::fflush(stderr);
-        std::_Exit(gut);  // the reading thread may still wait on its input
-    case Tabellenende::zeilenfehler:
-    case Tabellenende::fehler:
-        break;
+    auftrag.fortschritt = ::isatty(STDERR_FILENO) == 1 && ::isatty(auftrag.eingabe) != 1;
+    return tabellerechnen(auftrag).fehler;
+}
+
+// The exit status: the one mapping of faults to it.
+int beenden(std::optional<Art> fehler)
+{
+    if (!fehler) {
+        return 0;
     }
-    return zeilenfehler;
+    if (*fehler == Art::rohrzu) {
+        std::_Exit(status(*fehler));  // a table's reading thread may still wait on its input
+    }
+    return status(*fehler);
 }
 
 }  // namespace
@@ -240,13 +211,21 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     trennerausumgebung();
-    Optionen o;
-    if (const auto ende = optionenlesen(argc, argv, o)) {
-        return *ende;
+    std::optional<Art> fehler;
+    try {
+        Optionen o;
+        if (const auto ende = optionenlesen(argc, argv, o)) {
+            return *ende;  // --help, --version
+        }
+        const std::optional<Zeiten> zeiten = zeitenlesen(o);
+        if (o.tabelle) {
+            fehler = tabellenlauf(o, zeiten);
+        } else {
+            paarlauf(o, zeiten);
+        }
+    } catch (const Fehler& f) {
+        melden(f);
+        fehler = f.art;
     }
-    std::optional<Zeiten> zeiten;
-    if (!zeitenlesen(o, zeiten)) {
-        return zeilenfehler;
-    }
-    return o.tabelle ? tabellenlauf(o, zeiten) : paarlauf(o, zeiten);
+    return beenden(fehler);
 }

@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -37,7 +35,7 @@ constexpr unsigned blockeprothread = 4;
 struct Eintrag {
     Zeile zeile;
     std::uint64_t nummer = 0;  // the row's line in the input, from 1
-    std::string fehler;        // the whole message of a faulty row; empty for a row to compute
+    std::string fehler;        // the message of a faulty row, as meldung gives it; empty for a row to compute
 };
 
 struct Block {
@@ -102,9 +100,11 @@ struct Gemeinsam {
     Block& platz(std::uint64_t nummer) { return ring[static_cast<std::size_t>(nummer % ring.size())]; }
 };
 
-std::string meldungsanfang(const Tabellenauftrag& a, std::uint64_t zeile)
+std::string zeilenmeldung(const Tabellenauftrag& a, std::uint64_t zeile, std::string_view grund)
 {
-    return a.programm + ": " + a.name + ":" + std::to_string(zeile) + ": ";
+    std::string text = a.name + ":" + std::to_string(zeile) + ": ";
+    text += grund;
+    return meldung(Fehler{Art::zeile, std::move(text)});
 }
 
 std::uint64_t arbeitvon(const Zeile& z, bool geschlossen)
@@ -145,7 +145,7 @@ public:
         Eintrag& e = block_.neu();
         e.nummer = nummer;
         if (art == Zeilenart::fehler) {
-            e.fehler = meldungsanfang(g_->auftrag, nummer) + grund_;
+            e.fehler = zeilenmeldung(g_->auftrag, nummer, grund_);
             fertigeintrag(10);
             return;
         }
@@ -157,8 +157,7 @@ public:
     {
         Eintrag& e = block_.neu();
         e.nummer = nummer;
-        e.fehler = meldungsanfang(g_->auftrag, nummer) + "row longer than " + std::to_string(hoechstzeilenlaenge) +
-                   " bytes";
+        e.fehler = zeilenmeldung(g_->auftrag, nummer, "row longer than " + std::to_string(hoechstzeilenlaenge) + " bytes");
         fertigeintrag(10);
     }
 
@@ -174,15 +173,14 @@ private:
         bool lesefehler = false;
         std::vector<char> puffer(lesegroesse);
         for (;;) {
-            const ssize_t n = ::read(g_->auftrag.eingabe, puffer.data(), puffer.size());
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                const int fehler = errno;
+            std::size_t n = 0;
+            try {
+                n = lesen(g_->auftrag.eingabe, puffer, g_->auftrag.name);
+            } catch (const Fehler& fehler) {
                 schneider.fehlerende();
-                block_.neu().nummer = 0;
-                block_.eintraege[block_.belegt - 1].fehler = g_->auftrag.programm + ": " + g_->auftrag.name + ": " + std::strerror(fehler);
+                Eintrag& e = block_.neu();
+                e.nummer = 0;
+                e.fehler = meldung(fehler);
                 lesefehler = true;
                 break;
             }
@@ -190,9 +188,9 @@ private:
                 schneider.ende();
                 break;
             }
-            bytes_ += static_cast<std::uint64_t>(n);
-            schneider.stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
-            if (static_cast<std::size_t>(n) < puffer.size() && block_.belegt > 0) {
+            bytes_ += n;
+            schneider.stueck(std::string_view(puffer.data(), n));
+            if (n < puffer.size() && block_.belegt > 0) {
                 // Nothing more at hand: hand over what there is, so slow input streams.
                 if (!weitergeben()) {
                     return;
@@ -214,8 +212,7 @@ private:
     {
         const std::lock_guard<std::mutex> halt(g_->sperre);
         g_->lesefehler = true;
-        const std::string meldung = g_->auftrag.programm + ": " + grund + "\n";
-        [[maybe_unused]] const ssize_t n = ::write(g_->auftrag.fehlerausgabe, meldung.data(), meldung.size());
+        melden(Fehler{Art::eingabe, grund}, g_->auftrag.fehlerausgabe);
         g_->abbruch = true;
         g_->arbeiten.notify_all();
         g_->schreiben.notify_all();
@@ -268,7 +265,6 @@ void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis
         const Eintrag& eintrag = b.eintraege[i];
         if (!eintrag.fehler.empty()) {
             b.meldungen += eintrag.fehler;
-            b.meldungen += '\n';
             b.stellen.emplace_back(b.ausgabe.size(), b.meldungen.size());
             if (eintrag.nummer > 0) {  // 0: a message about the input as a whole
                 ++b.zeilen;
@@ -281,9 +277,7 @@ void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis
             berechnen(eintrag.zeile, a.geschlossen, z, e);
             zeileschreiben(form, eintrag.zeile, e, b.ausgabe);
         } catch (const std::exception& fehler) {
-            b.meldungen += meldungsanfang(a, eintrag.nummer);
-            b.meldungen += fehler.what();
-            b.meldungen += '\n';
+            b.meldungen += zeilenmeldung(a, eintrag.nummer, fehler.what());
             b.stellen.emplace_back(b.ausgabe.size(), b.meldungen.size());
             ++b.fehlerhaft;
         }
@@ -310,9 +304,10 @@ void arbeiter(const std::shared_ptr<Gemeinsam>& g)
     }
 }
 
-// Output: one block's rows and messages in turn, as they stand in the input. Gives 0,
-// or the errno of a failed write of the rows; once that failed, only messages follow.
-int blockausgeben(const Tabellenauftrag& a, const Block& b, int schreiben, Fortschritt& fortschritt)
+// Output: one block's rows and messages in turn, as they stand in the input. Once a
+// write of the rows failed (schreibfehler), only messages follow.
+void blockausgeben(const Tabellenauftrag& a, const Block& b, std::optional<Fehler>& schreibfehler,
+                   Fortschritt& fortschritt)
 {
     const std::string_view ausgabe = b.ausgabe;
     std::size_t zeilenbis = 0;
@@ -320,9 +315,9 @@ int blockausgeben(const Tabellenauftrag& a, const Block& b, int schreiben, Forts
     for (std::size_t i = 0; i <= b.stellen.size(); ++i) {
         const auto [ausgabestelle, meldungsende] =
             i < b.stellen.size() ? b.stellen[i] : std::pair{ausgabe.size(), b.meldungen.size()};
-        if (schreiben == 0 && ausgabestelle > zeilenbis) {
+        if (!schreibfehler && ausgabestelle > zeilenbis) {
             fortschritt.wegvor(false);
-            schreiben = allesschreiben(a.ausgabe, ausgabe.substr(zeilenbis, ausgabestelle - zeilenbis));
+            schreibfehler = allesschreiben(a.ausgabe, ausgabe.substr(zeilenbis, ausgabestelle - zeilenbis));
         }
         zeilenbis = ausgabestelle;
         if (meldungsende > meldungenbis) {
@@ -332,7 +327,6 @@ int blockausgeben(const Tabellenauftrag& a, const Block& b, int schreiben, Forts
         }
         meldungenbis = meldungsende;
     }
-    return schreiben;
 }
 
 }  // namespace
@@ -352,10 +346,10 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
     Tabellenbilanz bilanz;
     Fortschritt fortschritt(auftrag.fehlerausgabe, auftrag.fortschritt, groesse, ::isatty(auftrag.ausgabe) == 1);
     bool kopf = auftrag.format == Format::json;  // JSON Lines have no header
-    int schreiben = 0;  // errno of a failed write
+    std::optional<Fehler> schreibfehler;
     auto kopfschreiben = [&](bool mitzeiten) {
         kopf = true;
-        schreiben = allesschreiben(auftrag.ausgabe, kopfzeile({auftrag.format, mitzeiten, auftrag.geschlossen}));
+        schreibfehler = allesschreiben(auftrag.ausgabe, kopfzeile({auftrag.format, mitzeiten, auftrag.geschlossen}));
     };
 
     std::unique_lock<std::mutex> halt(g->sperre);
@@ -379,7 +373,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
             fortschritt.wegvor(false);
             kopfschreiben(b.mitzeiten);
         }
-        schreiben = blockausgeben(auftrag, b, schreiben, fortschritt);
+        blockausgeben(auftrag, b, schreibfehler, fortschritt);
         bilanz.zeilen += b.zeilen;
         bilanz.fehlerhaft += b.fehlerhaft;
         fortschritt.melden(bilanz.zeilen, b.bisbyte);
@@ -387,7 +381,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
         b.fertig = false;
         ++g->geschrieben;
         g->lesen.notify_one();
-        if (schreiben != 0) {
+        if (schreibfehler) {
             g->abbruch = true;
             g->arbeiten.notify_all();
             g->lesen.notify_all();
@@ -405,27 +399,26 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
     for (std::thread& t : arbeitende) {
         t.join();
     }
-    if (schreiben == EPIPE) {
+    if (schreibfehler && schreibfehler->art == Art::rohrzu) {
         fortschritt.weg();
         leser.detach();  // it may wait on its input for ever; the caller ends the process
-        bilanz.ende = Tabellenende::rohrzu;
+        bilanz.fehler = Art::rohrzu;
         return bilanz;
     }
     leser.join();
-    if (!kopf && schreiben == 0 && !abgebrochen && !lesefehler) {  // an empty table: its header alone
+    if (!kopf && !schreibfehler && !abgebrochen && !lesefehler) {  // an empty table: its header alone
         kopfschreiben(endemitzeiten);
     }
     fortschritt.weg();
-    if (schreiben == EPIPE) {
-        bilanz.ende = Tabellenende::rohrzu;
-    } else if (schreiben != 0) {
-        const std::string meldung = auftrag.programm + ": standard output: " + std::strerror(schreiben) + "\n";
-        allesschreiben(auftrag.fehlerausgabe, meldung);
-        bilanz.ende = Tabellenende::fehler;
+    if (schreibfehler) {
+        if (schreibfehler->art != Art::rohrzu) {
+            melden(*schreibfehler, auftrag.fehlerausgabe);
+        }
+        bilanz.fehler = schreibfehler->art;
     } else if (lesefehler || abgebrochen) {
-        bilanz.ende = Tabellenende::fehler;
+        bilanz.fehler = Art::eingabe;
     } else if (bilanz.fehlerhaft > 0) {
-        bilanz.ende = Tabellenende::zeilenfehler;
+        bilanz.fehler = Art::zeile;
     }
     return bilanz;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ergebnis.h"
+#include "fehler.h"
 #include "zeile.h"
 
 #include <cstdint>
@@ -14,8 +15,7 @@
 namespace plenvokat::rechner {
 
 struct Tabellenauftrag {
-    std::string name = "(standard input)";  // in messages: "<programm>: <name>:<row>: ..."
-    std::string programm = "plenvokat-rechnen";
+    std::string name = "(standard input)";  // in messages: "<name>:<row>: ..."
     int eingabe = 0;        // read to its end
     int ausgabe = 1;        // CSV or JSON Lines
     int fehlerausgabe = 2;  // messages, and the progress bar
@@ -26,15 +26,11 @@ struct Tabellenauftrag {
     bool fortschritt = false;      // draw a progress bar once the table takes a second
 };
 
-enum class Tabellenende {
-    gut,           // every row computed and written
-    zeilenfehler,  // some rows failed; all others are written
-    fehler,        // the input could not be read to its end, or the output not written
-    rohrzu,        // the reader of the output went away: stop quietly
-};
-
 struct Tabellenbilanz {
-    Tabellenende ende = Tabellenende::gut;
+    // The worst fault, already reported: Art::zeile when some rows failed (all others
+    // are written), Art::eingabe or Art::ausgabe when the input could not be read to its
+    // end or the output not written, Art::rohrzu when the reader of the output went away.
+    std::optional<Art> fehler;
     std::uint64_t zeilen = 0;      // rows that are not blank, comment or header
     std::uint64_t fehlerhaft = 0;  // of them, those that failed
 };
@@ -42,8 +38,8 @@ struct Tabellenbilanz {
 // Runs the table. The output is streamed: at most a few blocks of rows per thread are
 // held at a time, however long the input is. Blocks are cut by the work they carry
 // (the series' steps), so a row of large counts does not hold up many others.
-// SIGPIPE must be ignored by the caller. With Tabellenende::rohrzu the reading thread
-// may still be waiting on its input; the caller should end the process.
+// SIGPIPE must be ignored by the caller. With Art::rohrzu the reading thread may still
+// be waiting on its input; the caller should end the process.
 Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag);
 
 }  // namespace plenvokat::rechner

@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "fehler.h"
+
+#include "ausgabe.h"
+
+namespace plenvokat::rechner {
+
+int status(Art art)
+{
+    switch (art) {
+    case Art::bedienung:
+        return 2;
+    case Art::rohrzu:
+        return 0;
+    case Art::zeile:
+    case Art::eingabe:
+    case Art::ausgabe:
+        break;
+    }
+    return 1;
+}
+
+std::string meldung(const Fehler& f)
+{
+    if (f.art == Art::rohrzu) {
+        return {};
+    }
+    std::string text(programmname);
+    text += ": ";
+    text += f.text;
+    text += '\n';
+    if (f.art == Art::bedienung) {
+        text += "Try '";
+        text += programmname;
+        text += " --help' for more information.\n";
+    }
+    return text;
+}
+
+void melden(const Fehler& f, int fd)
+{
+    allesschreiben(fd, meldung(f));
+}
+
+}  // namespace plenvokat::rechner

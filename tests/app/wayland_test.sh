@@ -89,7 +89,10 @@ png_groesse() {  # width x height from the PNG header
 
 mkdir -p "$ausgabe"
 # a session bus of its own, for the accessibility bus
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus/adresse" 2>/dev/null &
+# Its own runtime folder: the accessibility bus it starts keeps its socket there,
+# not in a folder shared with tests running beside it.
+mkdir -m 700 "$bus/laufzeit"
+XDG_RUNTIME_DIR="$bus/laufzeit" dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus/adresse" 2>/dev/null &
 buspid=$!
 warten 30 "the session bus's start" test -s "$bus/adresse" || exit 1
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus/adresse")"

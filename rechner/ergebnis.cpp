@@ -4,6 +4,7 @@
 #include "ergebnis.h"
 
 #include "ausgabestring.h"
+#include "hexziffern.h"
 
 #include <boost/math/special_functions/beta.hpp>
 
@@ -146,7 +147,6 @@ public:
     }
     void json(std::string_view text)
     {
-        constexpr std::string_view hex = "0123456789abcdef";
         char* p = p_;
         *p++ = '"';
         for (const char c : text) {
@@ -155,12 +155,13 @@ public:
                 *p++ = '\\';
                 *p++ = c;
             } else if (u < 0x20) {
+                const auto hex = hexziffern(u);
                 *p++ = '\\';
                 *p++ = 'u';
                 *p++ = '0';
                 *p++ = '0';
-                *p++ = hex[u >> 4U];
-                *p++ = hex[u & 0xFU];
+                *p++ = hex[0];
+                *p++ = hex[1];
             } else {
                 *p++ = c;
             }

@@ -3,6 +3,8 @@
 
 #include "zeile.h"
 
+#include "hexziffern.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -87,10 +89,9 @@ std::string gezeigt(std::string_view text)
         if (c >= 0x20 && c < 0x7F) {
             aus += static_cast<char>(c);
         } else {
-            constexpr std::string_view hex = "0123456789abcdef";
+            const auto hex = hexziffern(c);
             aus += "\\x";
-            aus += hex[c >> 4U];
-            aus += hex[c & 0xFU];
+            aus.append(hex.data(), hex.size());
         }
     }
     if (text.size() > hoechstens) {

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// zahlentext and ausgabestring against a slow second writing of the same rules:
-// the exact decimal expansion of the double by big-integer arithmetic, then the
-// rounding rules applied to that digit string. The doubles are drawn to sit on
-// ties and just beside them, where the rounding rules differ from plain rounding.
+// zahlentext and ausgabestring against a slow second writing of the same rules
+// (gegenprobe.h), and that writing against rows checked by hand. The doubles are drawn
+// to sit on ties and just beside them, where the rounding rules differ from plain rounding.
 // PLENVOKAT_VERGLEICHE sets how many doubles each test draws (10^6 by default).
 #include "ausgabestring.h"
 #include "fehler.h"
+#include "gegenprobe.h"
 #include "zahlentext.h"
 #include "../vergleichsanzahl.h"
 
@@ -29,199 +29,9 @@
 namespace plenvokat {
 namespace {
 
-// --- exact decimal expansion -------------------------------------------------
-
-// Non-negative integer in base 10^9, least significant limb first.
-class Grosszahl {
-public:
-    explicit Grosszahl(std::uint64_t wert)
-    {
-        do {
-            glieder.push_back(static_cast<std::uint32_t>(wert % basis));
-            wert /= basis;
-        } while (wert != 0);
-    }
-
-    void mal(std::uint32_t faktor)
-    {
-        std::uint64_t uebertrag = 0;
-        for (std::uint32_t& glied : glieder) {
-            const std::uint64_t produkt = std::uint64_t{glied} * faktor + uebertrag;
-            glied = static_cast<std::uint32_t>(produkt % basis);
-            uebertrag = produkt / basis;
-        }
-        while (uebertrag != 0) {
-            glieder.push_back(static_cast<std::uint32_t>(uebertrag % basis));
-            uebertrag /= basis;
-        }
-    }
-
-    // grund^exponent, in steps that keep a limb times the factor within 64 bits.
-    void malpotenz(std::uint32_t grund, int exponent)
-    {
-        std::uint32_t schritt = 1;
-        int potenz = 0;
-        while (potenz < exponent) {
-            if (std::uint64_t{schritt} * grund > 0xFFFFFFFFU) {
-                mal(schritt);
-                schritt = 1;
-            }
-            schritt *= grund;
-            ++potenz;
-        }
-        mal(schritt);
-    }
-
-    std::string dezimal() const
-    {
-        std::string text = std::to_string(glieder.back());
-        for (auto it = glieder.rbegin() + 1; it != glieder.rend(); ++it) {
-            const std::string teil = std::to_string(*it);
-            text += std::string(9 - teil.size(), '0') + teil;
-        }
-        return text;
-    }
-
-private:
-    static constexpr std::uint64_t basis = 1'000'000'000;
-    std::vector<std::uint32_t> glieder;
-};
-
-// v = 0.d1d2d3... * 10^(exponent+1): the significant digits without zeros at the end,
-// and the decimal exponent of the first one.
-struct Entwicklung {
-    std::string ziffern;
-    int exponent = 0;
-};
-
-// v finite and > 0. v = mantisse * 2^e; for e < 0 that is mantisse * 5^-e / 10^-e.
-Entwicklung genau(double v)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    const int feld = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t mantisse = bits & ((std::uint64_t{1} << 52) - 1);
-    int e = -1074;
-    if (feld != 0) {
-        mantisse |= std::uint64_t{1} << 52;
-        e = feld - 1075;
-    }
-    Grosszahl zahl(mantisse);
-    int zehnerexponent = 0;
-    if (e >= 0) {
-        zahl.malpotenz(2, e);
-    } else {
-        zahl.malpotenz(5, -e);
-        zehnerexponent = e;
-    }
-    Entwicklung d;
-    d.ziffern = zahl.dezimal();
-    d.exponent = static_cast<int>(d.ziffern.size()) - 1 + zehnerexponent;
-    while (d.ziffern.size() > 1 && d.ziffern.back() == '0') {
-        d.ziffern.pop_back();
-    }
-    return d;
-}
-
-// Adds one to the last digit. True when the carry ran out of the first digit;
-// the digits are then all zeros.
-bool pluseins(std::string& ziffern)
-{
-    for (auto it = ziffern.rbegin(); it != ziffern.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return false;
-        }
-        *it = '0';
-    }
-    return true;
-}
-
-// --- the rules, written a second time ------------------------------------------
-
-std::string vergleichstext(double v, int stellen, char trenner)
-{
-    if (v == 0.0) {
-        return "0";
-    }
-    const int p = std::min(stellen, 15);
-    Entwicklung d = genau(v);
-    std::string ziffern = d.ziffern;
-    int e = d.exponent;
-
-    // To 17 digits, ties to even; a carry shortens the digits to the one that took it.
-    if (ziffern.size() > 17) {
-        const std::string rest = ziffern.substr(17);
-        ziffern.resize(17);
-        const bool ueberhalb = rest[0] > '5' || (rest[0] == '5' && rest.size() > 1);
-        const bool genauhalb = rest == "5";
-        const bool ungerade = (ziffern.back() - '0') % 2 == 1;
-        if (ueberhalb || (genauhalb && ungerade)) {
-            if (pluseins(ziffern)) {
-                ziffern = "1";
-                ++e;
-            } else {
-                while (ziffern.back() == '0') {
-                    ziffern.pop_back();
-                }
-            }
-        }
-    }
-
-    // To p digits: up from a 5, and from a 4 followed by nines and a final 8 or 9.
-    const int n = static_cast<int>(ziffern.size());
-    auto d1 = [&ziffern](int i) { return ziffern[static_cast<std::size_t>(i - 1)]; };
-    if (n > p) {
-        bool hoch = d1(p + 1) >= '5';
-        if (d1(p + 1) == '4' && n >= p + 4) {
-            bool neunen = true;
-            for (int i = p + 2; i <= n - 2; ++i) {
-                if (d1(i) != '9') {
-                    neunen = false;
-                }
-            }
-            if (neunen && (d1(n - 1) == '8' || d1(n - 1) == '9')) {
-                hoch = true;
-            }
-        }
-        ziffern.resize(static_cast<std::size_t>(p));
-        if (hoch && pluseins(ziffern)) {
-            ziffern = "1" + std::string(static_cast<std::size_t>(p - 1), '0');
-            ++e;
-        }
-    }
-    ziffern.resize(static_cast<std::size_t>(p), '0');
-
-    std::string text;
-    if (e >= -5 && e < p) {
-        if (e >= 0) {
-            text = ziffern.substr(0, static_cast<std::size_t>(e + 1)) + trenner +
-                   ziffern.substr(static_cast<std::size_t>(e + 1));
-        } else {
-            text = std::string("0") + trenner + std::string(static_cast<std::size_t>(-e - 1), '0') + ziffern;
-        }
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == trenner) {
-            text.pop_back();
-        }
-        return text;
-    }
-    std::string hinten = ziffern.substr(1);
-    while (!hinten.empty() && hinten.back() == '0') {
-        hinten.pop_back();
-    }
-    text = ziffern.substr(0, 1);
-    if (!hinten.empty()) {
-        text += trenner + hinten;
-    }
-    text += 'E';
-    if (e < 0) {
-        text += '-';
-    }
-    text += std::to_string(std::abs(e));
-    return text;
-}
+using gegenprobe::Entwicklung;
+using gegenprobe::genau;
+using gegenprobe::vergleichstext;
 
 // The nearest integer to q >= 0, halves to even, decided on q's exact digits.
 double exaktgerundet(double q)
@@ -240,8 +50,9 @@ double exaktgerundet(double q)
     } else {
         std::string alle = d.ziffern;
         alle.resize(std::max(alle.size(), static_cast<std::size_t>(d.exponent + 1)), '0');
-        ganz = alle.substr(0, static_cast<std::size_t>(d.exponent + 1));
-        bruch = alle.substr(static_cast<std::size_t>(d.exponent + 1));
+        const std::size_t ganzteil = static_cast<std::size_t>(d.exponent) + 1;
+        ganz = alle.substr(0, ganzteil);
+        bruch = alle.substr(ganzteil);
     }
     std::uint64_t n = 0;
     for (const char c : ganz) {
@@ -317,8 +128,8 @@ public:
         if (laenge <= 0) {
             return {};
         }
-        const std::string fuenf = "5" + std::string(static_cast<std::size_t>(laenge - 1), '0');
-        const std::string vier = "4" + std::string(static_cast<std::size_t>(laenge - 1), '9');
+        std::string fuenf = "5" + std::string(static_cast<std::size_t>(laenge - 1), '0');
+        std::string vier = "4" + std::string(static_cast<std::size_t>(laenge - 1), '9');
         switch (zahl(0, 6)) {
         case 0:
             return fuenf;
@@ -376,7 +187,7 @@ public:
     double beliebig()
     {
         for (;;) {
-            const double v = std::bit_cast<double>(zufall() >> 1);
+            const auto v = std::bit_cast<double>(zufall() >> 1);
             if (std::isfinite(v)) {
                 return v;
             }

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // zahlentext takes its digits by integer arithmetic where it can. Compared here with
-// its rules done as written: the whole decimal expansion (up to 767 digits), rounded
-// to 17 digits, then to the digits asked for, for every count of digits and many values
-// of every kind, ties and near-ties included.
+// its rules done as written (gegenprobe.h): the whole decimal expansion (up to 767
+// digits), rounded to 17 digits, then to the digits asked for, for every count of
+// digits and many values of every kind, ties and near-ties included.
+#include "gegenprobe.h"
 #include "zahlentext.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -22,104 +22,6 @@
 namespace plenvokat {
 namespace {
 
-struct Ziffern {
-    std::string d;  // significant digits, as step 2 leaves them
-    int e = 0;      // decimal exponent of the first one
-};
-
-// Step 2 of zahlentext, literally.
-Ziffern schrittzwei(double v)
-{
-    std::array<char, 800> puffer{};
-    const auto r = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v, std::chars_format::scientific, 780);
-    const std::string text(puffer.data(), r.ptr);
-    const std::size_t e = text.find('e');
-    std::string alle = text.substr(0, 1) + text.substr(2, e - 2);
-    Ziffern z;
-    z.e = std::stoi(text.substr(e + 1));
-    while (alle.size() > 1 && alle.back() == '0') {
-        alle.pop_back();
-    }
-    if (alle.size() <= 17) {
-        z.d = alle;
-        return z;
-    }
-    z.d = alle.substr(0, 17);
-    const char naechste = alle[17];
-    const bool rest = alle.find_first_not_of('0', 18) != std::string::npos;
-    const bool ungerade = (z.d[16] - '0') % 2 == 1;
-    if (naechste > '5' || (naechste == '5' && (rest || ungerade))) {
-        while (!z.d.empty() && z.d.back() == '9') {
-            z.d.pop_back();  // the carry passes: D ends at the digit that takes it
-        }
-        if (z.d.empty()) {
-            z.d = "1";
-            ++z.e;
-        } else {
-            ++z.d.back();
-        }
-    }
-    return z;
-}
-
-// Steps 3 to 5.
-std::string schrittedreibisfuenf(Ziffern z, int p, char dezimal)
-{
-    p = std::min(p, 15);
-    const int n = static_cast<int>(z.d.size());
-    if (n > p) {
-        auto d = [&z](int i) { return z.d[static_cast<std::size_t>(i - 1)]; };
-        bool auf = d(p + 1) >= '5';
-        if (!auf && d(p + 1) == '4' && n >= p + 4) {
-            bool neunen = true;
-            for (int i = p + 2; i <= n - 2; ++i) {
-                neunen = neunen && d(i) == '9';
-            }
-            auf = neunen && d(n - 1) >= '8';
-        }
-        z.d.resize(static_cast<std::size_t>(p));
-        if (auf) {
-            int i = p - 1;
-            while (i >= 0 && z.d[static_cast<std::size_t>(i)] == '9') {
-                z.d[static_cast<std::size_t>(i)] = '0';
-                --i;
-            }
-            if (i < 0) {
-                z.d = "1" + std::string(static_cast<std::size_t>(p - 1), '0');
-                ++z.e;
-            } else {
-                ++z.d[static_cast<std::size_t>(i)];
-            }
-        }
-    }
-    std::string m = z.d;
-    m.resize(static_cast<std::size_t>(p), '0');
-    std::string text;
-    if (z.e >= -5 && z.e < p) {
-        if (z.e >= 0) {
-            text = m.substr(0, static_cast<std::size_t>(z.e) + 1) + dezimal + m.substr(static_cast<std::size_t>(z.e) + 1);
-        } else {
-            text = std::string("0") + dezimal + std::string(static_cast<std::size_t>(-z.e - 1), '0') + m;
-        }
-        while (text.back() == '0') {
-            text.pop_back();
-        }
-        if (text.back() == dezimal) {
-            text.pop_back();
-        }
-        return text;
-    }
-    std::string rest = m.substr(1);
-    while (!rest.empty() && rest.back() == '0') {
-        rest.pop_back();
-    }
-    text = m.substr(0, 1);
-    if (!rest.empty()) {
-        text += dezimal + rest;
-    }
-    return text + "E" + (z.e < 0 ? "-" : "") + std::to_string(std::abs(z.e));
-}
-
 class Ziffernvergleich : public ::testing::Test {
 protected:
     void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
@@ -131,13 +33,13 @@ protected:
             EXPECT_EQ(zahlentext(v, 5), "0");
             return;
         }
-        const Ziffern z = schrittzwei(v);
+        const gegenprobe::Entwicklung z = gegenprobe::siebzehnstellen(v);
         for (int p = 1; p <= 16; ++p) {
-            const std::string erwartet = schrittedreibisfuenf(z, p, dezimaltrenner());
+            const std::string erwartet = gegenprobe::vergleichstext(z, p, dezimaltrenner());
             const std::string text = zahlentext(v, p);
             if (text != erwartet) {
-                ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(v) << " (" << z.d << "e" << z.e
-                              << "), " << p << " digits: " << text << ", expected " << erwartet;
+                ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(v) << " (" << z.ziffern << "e"
+                              << z.exponent << "), " << p << " digits: " << text << ", expected " << erwartet;
                 return;
             }
         }
@@ -148,7 +50,7 @@ TEST_F(Ziffernvergleich, ZufaelligeBitmusterAllerGroessen)
 {
     std::mt19937_64 zufall(1);
     for (int i = 0; i < 8000; ++i) {
-        const double v = std::bit_cast<double>(zufall() & 0x7FFF'FFFF'FFFF'FFFFULL);
+        const auto v = std::bit_cast<double>(zufall() & 0x7FFF'FFFF'FFFF'FFFFULL);
         if (std::isfinite(v)) {
             vergleichen(v);
         }

@@ -33,7 +33,7 @@ laufpakete=(
 )
 
 testpakete=(
-  libgtest-dev libbenchmark-dev libxtst-dev
+  libgtest-dev libbenchmark-dev libxtst-dev nlohmann-json3-dev
   xvfb xdotool xclip x11-xserver-utils x11-apps python3-xlib
   weston dbus-daemon at-spi2-core python3-pyatspi
   locales dpkg-dev desktop-file-utils

@@ -2,12 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Reads the output back: CSV as RFC 4180 defines it, and JSON objects, strictly
-// enough that a malformed row fails the test.
+// enough that a malformed row fails the test. The CSV reader is our own: libcsv trims
+// blanks around unquoted fields, skips blank lines and does not say whether a field was
+// quoted, and the tests need to see all three.
 #pragma once
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cstddef>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,157 +85,49 @@ inline std::vector<Csvzeile> csvlesen(std::string_view text)
 
 struct Jsonwert {
     enum class Art { zahl, text, wahr, falsch, null } art = Art::null;
-    std::string text;  // the string, or the number as written
+    std::string text;  // the string, or the number as nlohmann::json writes it back
     double zahl = 0.0;
 };
 
 using Jsonobjekt = std::map<std::string, Jsonwert>;
 
-class Jsonleser {
-public:
-    explicit Jsonleser(std::string_view text) : t_(text) {}
-
-    // One object on one line, and nothing after it.
-    Jsonobjekt objekt()
-    {
-        Jsonobjekt o;
-        erwarte('{');
-        if (!versuche('}')) {
-            do {
-                const std::string name = zeichenkette();
-                erwarte(':');
-                if (!o.emplace(name, wert()).second) {
-                    throw std::runtime_error("JSON: key twice: " + name);
-                }
-            } while (versuche(','));
-            erwarte('}');
-        }
-        if (p_ != t_.size()) {
-            throw std::runtime_error("JSON: text after the object");
-        }
-        return o;
-    }
-
-private:
-    void erwarte(char c)
-    {
-        if (!versuche(c)) {
-            throw std::runtime_error(std::string("JSON: expected ") + c + " at " + std::to_string(p_));
-        }
-    }
-    bool versuche(char c)
-    {
-        if (p_ < t_.size() && t_[p_] == c) {
-            ++p_;
-            return true;
-        }
-        return false;
-    }
-    bool wort(std::string_view w)
-    {
-        if (t_.substr(p_, w.size()) == w) {
-            p_ += w.size();
-            return true;
-        }
-        return false;
-    }
-    std::string zeichenkette()
-    {
-        erwarte('"');
-        std::string s;
-        for (;;) {
-            if (p_ >= t_.size()) {
-                throw std::runtime_error("JSON: string not closed");
-            }
-            const char c = t_[p_++];
-            if (c == '"') {
-                return s;
-            }
-            if (static_cast<unsigned char>(c) < 0x20) {
-                throw std::runtime_error("JSON: control character in a string");
-            }
-            if (c != '\\') {
-                s += c;
-                continue;
-            }
-            const char e = t_.at(p_++);
-            switch (e) {
-            case '"': s += '"'; break;
-            case '\\': s += '\\'; break;
-            case '/': s += '/'; break;
-            case 'n': s += '\n'; break;
-            case 't': s += '\t'; break;
-            case 'r': s += '\r'; break;
-            case 'b': s += '\b'; break;
-            case 'f': s += '\f'; break;
-            case 'u': {
-                unsigned code = 0;
-                const std::string_view hex = t_.substr(p_, 4);
-                if (std::from_chars(hex.data(), hex.data() + hex.size(), code, 16).ptr != hex.data() + 4 ||
-                    code > 0x7F) {
-                    throw std::runtime_error("JSON: \\u escape beyond ASCII in this test");
-                }
-                s += static_cast<char>(code);
-                p_ += 4;
-                break;
-            }
-            default:
-                throw std::runtime_error("JSON: bad escape");
-            }
-        }
-    }
-    Jsonwert wert()
-    {
-        Jsonwert w;
-        if (p_ < t_.size() && t_[p_] == '"') {
-            w.art = Jsonwert::Art::text;
-            w.text = zeichenkette();
-        } else if (wort("true")) {
-            w.art = Jsonwert::Art::wahr;
-        } else if (wort("false")) {
-            w.art = Jsonwert::Art::falsch;
-        } else if (wort("null")) {
-            w.art = Jsonwert::Art::null;
-        } else {
-            // JSON's number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-            const std::size_t anfang = p_;
-            versuche('-');
-            auto ziffern = [this] {
-                const std::size_t a = p_;
-                while (p_ < t_.size() && t_[p_] >= '0' && t_[p_] <= '9') {
-                    ++p_;
-                }
-                return p_ - a;
-            };
-            const std::size_t ganz = ziffern();
-            if (ganz == 0 || (ganz > 1 && t_[p_ - ganz] == '0')) {
-                throw std::runtime_error("JSON: bad number at " + std::to_string(anfang));
-            }
-            if (versuche('.') && ziffern() == 0) {
-                throw std::runtime_error("JSON: bad fraction");
-            }
-            if (versuche('e') || versuche('E')) {
-                if (!versuche('+')) {
-                    versuche('-');
-                }
-                if (ziffern() == 0) {
-                    throw std::runtime_error("JSON: bad exponent");
-                }
-            }
-            w.art = Jsonwert::Art::zahl;
-            w.text = std::string(t_.substr(anfang, p_ - anfang));
-            std::from_chars(w.text.data(), w.text.data() + w.text.size(), w.zahl);
-        }
-        return w;
-    }
-
-    std::string_view t_;
-    std::size_t p_ = 0;
-};
-
+// One flat object on one line, and nothing after it. A key given twice is a fault here,
+// where nlohmann::json would keep the last.
 inline Jsonobjekt jsonlesen(std::string_view zeile)
 {
-    return Jsonleser(zeile).objekt();
+    using json = nlohmann::json;
+    std::vector<std::set<std::string>> schluessel;  // those of each open object
+    const json::parser_callback_t pruefen = [&schluessel](int, json::parse_event_t ereignis, json& wert) {
+        if (ereignis == json::parse_event_t::object_start) {
+            schluessel.emplace_back();
+        } else if (ereignis == json::parse_event_t::object_end) {
+            schluessel.pop_back();
+        } else if (ereignis == json::parse_event_t::key && !schluessel.back().insert(wert.get<std::string>()).second) {
+            throw std::runtime_error("JSON: key twice: " + wert.get<std::string>());
+        }
+        return true;
+    };
+    const json objekt = json::parse(zeile, pruefen);
+    if (!objekt.is_object()) {
+        throw std::runtime_error("JSON: not an object");
+    }
+    Jsonobjekt o;
+    for (const auto& [name, w] : objekt.items()) {
+        Jsonwert& v = o[name];
+        if (w.is_string()) {
+            v.art = Jsonwert::Art::text;
+            v.text = w.get<std::string>();
+        } else if (w.is_boolean()) {
+            v.art = w.get<bool>() ? Jsonwert::Art::wahr : Jsonwert::Art::falsch;
+        } else if (w.is_number()) {
+            v.art = Jsonwert::Art::zahl;
+            v.text = w.dump();
+            v.zahl = w.get<double>();
+        } else if (!w.is_null()) {
+            throw std::runtime_error("JSON: nested value in " + name);
+        }
+    }
+    return o;
 }
 
 // A double from its shortest text, which must read back completely.

@@ -9,8 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -45,13 +49,13 @@ struct Alt {
 // The counts pass through DoNotOptimize, so that the compiler cannot compute the
 // loop once and keep its value.
 template <class Form>
-double blankeschleife(std::int32_t k1, std::int32_t k2, std::int32_t endn)
+inline void schleife(std::int32_t k1, std::int32_t k2, std::int32_t endn, double& glied, std::int32_t& exponent)
 {
     benchmark::DoNotOptimize(k1);
     benchmark::DoNotOptimize(k2);
     benchmark::DoNotOptimize(endn);
-    double glied = 0.25;
-    std::int32_t exponent = 0;
+    glied = 0.25;
+    exponent = 0;
     std::int32_t zaehler = 1;
     std::int32_t nenner = 1;
     for (std::int32_t j = 1; j <= k2; ++j) {
@@ -66,7 +70,42 @@ double blankeschleife(std::int32_t k1, std::int32_t k2, std::int32_t endn)
         glied = Form::faktor(glied, ++zaehler, ++nenner);
         erweitern(glied, exponent);
     }
+}
+
+template <class Form>
+double blankeschleife(std::int32_t k1, std::int32_t k2, std::int32_t endn)
+{
+    double glied = 0.0;
+    std::int32_t exponent = 0;
+    schleife<Form>(k1, k2, endn, glied, exponent);
     return glied + exponent;
+}
+
+// The loops copy the engine's steps; a change there must not leave them measuring
+// something else. Both forms must end on the engine's term and range exponent, bit for
+// bit, on counts that extend the range both ways.
+template <class Form>
+bool wieengine(std::int32_t k1, std::int32_t k2)
+{
+    Rechenzustand z;
+    z.k1 = k1;
+    z.k2 = k2;
+    rechnen(z);
+    double glied = 0.0;
+    std::int32_t exponent = 0;
+    schleife<Form>(k1, k2, z.n, glied, exponent);
+    return std::bit_cast<std::uint64_t>(glied) == std::bit_cast<std::uint64_t>(z.glied) &&
+           exponent == z.bereichsexponent;
+}
+
+bool schleifenwieengine()
+{
+    // The long ones tell apart a step rounded once differently, as glied / 1e100 would.
+    constexpr std::array<std::array<std::int32_t, 2>, 8> paare = {
+        {{0, 0}, {5, 10}, {2000, 0}, {0, 2000}, {3000, 2500}, {200'000, 30'000}, {1'000'000, 0}, {0, 1'000'000}}};
+    return std::all_of(paare.begin(), paare.end(), [](const auto& p) {
+        return wieengine<Einfach>(p[0], p[1]) && wieengine<Alt>(p[0], p[1]);
+    });
 }
 
 std::int32_t endindex(std::int32_t k1, std::int32_t k2)
@@ -152,4 +191,17 @@ BENCHMARK(rechnenlauf)->Apply(groessteZaehlwerte);
 BENCHMARK(blankerlauf<Einfach>)->Apply(groessteZaehlwerte);
 BENCHMARK(blankerlauf<Alt>)->Apply(groessteZaehlwerte);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!schleifenwieengine()) {
+        std::fprintf(stderr, "the bare loops no longer compute what rechnen computes: update them\n");
+        return EXIT_FAILURE;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return EXIT_FAILURE;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}

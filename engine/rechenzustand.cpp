@@ -35,7 +35,8 @@ inline void erweitere(double& glied, std::int32_t& exponent)
     }
 }
 
-// From this exponent on, a term of at most 1e100 is 0 after the scaling.
+// From this exponent on, a term of at most 1e100 is 0 after the scaling. At -4 it need
+// not be: up to 1e-300, which only a yield sees (k1 = 70, k2 = 1400 at n = 0).
 constexpr std::int32_t nullexponent = -5;
 
 // The true value of the term: one multiplication per factor 1e100, each rounded on

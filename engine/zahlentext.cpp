@@ -71,6 +71,8 @@ Ziffernfolge ziffernausentwicklung(double v)
     }
     const char naechste = alle(rundungsstellen);
     const bool restnichtnull = laenge > rundungsstellen + 1;  // trailing zeros are gone
+    // Half up would write the same texts: it differs only after an even 17th digit, and an
+    // even cut never lies one below rundeauf's thresholds, which are even themselves.
     const bool ungerade = ((d.ziffern[rundungsstellen - 1] - '0') % 2) != 0;
     const bool aufrunden = naechste > '5' || (naechste == '5' && (restnichtnull || ungerade));
     if (aufrunden) {
@@ -216,6 +218,7 @@ bool schnelleziffern(double v, Ziffernzahl& d)
         ohnenullen(d);  // the whole expansion, at most 17 digits
         return true;
     }
+    // Ties to even, as in ziffernausentwicklung; half up would do as well, for the same reason.
     if (rest > haelfte || (rest == haelfte && (ganz & 1U) != 0)) {
         ++d.wert;  // up: D ends at the digit that took the carry
         if (d.wert == zehnhoch17) {

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Prozentpaare, ::testing::Values(
     Prozentfall{0.9995, "  99,95 %", "    0,05 %"},  // complement 0.0004999999999999716 rounds to 0,05
     Prozentfall{0.99999999, "  99,999999 %", "    1E-6 %"},
     Prozentfall{0.99999999999994, "  99,99999999999 %", "    1E-11 %"},
+    Prozentfall{0.99999999998994982, "  99,999999999 %", "    1E-9 %"},  // 13 digits: 99,99999999899
     Prozentfall{0.99999999999999, "100 %", "    0 %"},  // eleven nines round up to 100
     Prozentfall{0.9999999999999999, "100 %", "    0 %"},  // rounds to 1 at 14 digits
     Prozentfall{1.0000000000000075, "100 %", "    0 %"},

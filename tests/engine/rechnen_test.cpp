@@ -238,6 +238,26 @@ TEST_F(Reihe, ZweiVerschachtelteEbenenHaengenJeEinGliedAn)
     EXPECT_EQ(rechenzustand.summe, 0.5);
 }
 
+// The first term of the series, as the yield sees it: 1.3e79 at range exponent -4, its
+// true value 1.3e-321 and not 0. Scaling multiplies it out from exponent -4 on up.
+TEST_F(Reihe, KleinesGliedAmRandDerNullIstNichtNull)
+{
+    std::int32_t exponent = 0;
+    double gliedwert = -1.0;
+    double erwartet = -1.0;
+    beiaufruf = [&] {
+        if (rechenzustand.n == 0) {
+            exponent = rechenzustand.bereichsexponent;
+            gliedwert = rechenzustand.gliedwert;
+            erwartet = rechenzustand.glied * 1e-100 * 1e-100 * 1e-100 * 1e-100;
+        }
+    };
+    lauf(70, 1400);
+    EXPECT_EQ(exponent, -4);
+    EXPECT_GT(gliedwert, 0.0);
+    EXPECT_EQ(gliedwert, erwartet);
+}
+
 // Without a stop rule the series ends at its bound: terms 0 to 30,000,001.
 TEST_F(Reihe, OhneAbbruchEndetDieReiheAnIhrerGrenze)
 {

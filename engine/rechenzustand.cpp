@@ -62,11 +62,17 @@ inline double skaliere(double glied, std::int32_t exponent, std::int32_t& m)
     return wert;
 }
 
-void melden()
+inline void melden(Nachrichtenverarbeitung hook)
 {
-    if (nachrichtenverarbeitung != nullptr) {
-        nachrichtenverarbeitung();
+    if (hook != nullptr) {
+        hook();
     }
+}
+
+// The window's hook, read afresh at each yield: a hook may set another one.
+void globalemeldung()
+{
+    melden(nachrichtenverarbeitung);
 }
 
 // The first step after x at which the engine yields.
@@ -95,7 +101,7 @@ inline bool endet(double gliedwert, std::int64_t zaehlsumme, std::int32_t n)
 // Without abgeben the run never yields; the stretches between yields stay the same.
 template <std::int32_t Rechenzustand::*schrittfeld, std::int32_t Rechenzustand::*anzahlfeld,
           bool mitnenner, bool abgeben>
-void vorphase(Rechenzustand& z)
+void vorphase(Rechenzustand& z, Nachrichtenverarbeitung hook)
 {
     while (z.*schrittfeld < z.*anzahlfeld) {
         std::int32_t schritt = z.*schrittfeld;
@@ -120,13 +126,13 @@ void vorphase(Rechenzustand& z)
         z.bereichsexponent = exponent;
         z.glied = glied;
         if (abgeben && schritt % schritteproaufruf == 0) {
-            melden();
+            melden(hook);
         }
     }
 }
 
 template <bool abgeben>
-void reihenphase(Rechenzustand& z)
+void reihenphase(Rechenzustand& z, Nachrichtenverarbeitung hook)
 {
     for (;;) {
         std::int32_t n = z.n;
@@ -169,7 +175,7 @@ void reihenphase(Rechenzustand& z)
             return;
         }
         if constexpr (abgeben) {
-            melden();
+            melden(hook);
         }
         if (endet(z.gliedwert, zaehlsumme(z), z.n)) {
             return;
@@ -179,16 +185,21 @@ void reihenphase(Rechenzustand& z)
 
 }  // namespace
 
+void bereichserweiterung(Rechenzustand& z)
+{
+    erweitere(z.glied, z.bereichsexponent);
+}
+
 void bereichserweiterung()
 {
-    erweitere(rechenzustand.glied, rechenzustand.bereichsexponent);
+    bereichserweiterung(rechenzustand);
 }
 
 namespace {
 
-// One run, R1 to R4; only the window's run yields.
+// One run, R1 to R4; without abgeben it never yields.
 template <bool abgeben>
-void lauf(Rechenzustand& z)
+void lauf(Rechenzustand& z, Nachrichtenverarbeitung hook)
 {
     z.summe = 0.0;
     z.glied = 0.25;
@@ -198,21 +209,26 @@ void lauf(Rechenzustand& z)
     z.zaehler = 1;
     z.nenner = 1;
     z.bereichsexponent = 0;
-    vorphase<&Rechenzustand::j, &Rechenzustand::k2, false, abgeben>(z);
-    vorphase<&Rechenzustand::i, &Rechenzustand::k1, true, abgeben>(z);
-    reihenphase<abgeben>(z);
+    vorphase<&Rechenzustand::j, &Rechenzustand::k2, false, abgeben>(z, hook);
+    vorphase<&Rechenzustand::i, &Rechenzustand::k1, true, abgeben>(z, hook);
+    reihenphase<abgeben>(z, hook);
 }
 
 }  // namespace
 
+void rechnen(Rechenzustand& z, Nachrichtenverarbeitung hook)
+{
+    lauf<true>(z, hook);
+}
+
 void rechnen()
 {
-    lauf<true>(rechenzustand);
+    rechnen(rechenzustand, globalemeldung);
 }
 
 void rechnen(Rechenzustand& z)
 {
-    lauf<false>(z);
+    lauf<false>(z, nullptr);
 }
 
 }  // namespace plenvokat

@@ -28,8 +28,9 @@ struct Rechenzustand {
 extern Rechenzustand rechenzustand;
 
 // Lets pending events be handled; called every thousandth step of each phase.
-// It may run a complete nested rechnen() on the same state, or end the process.
-// Empty by default: the engine then runs without yielding.
+// It may run a complete nested rechnen on the same state, or end the process.
+// The window's one is nachrichtenverarbeitung, empty by default: the engine then runs
+// without yielding.
 using Nachrichtenverarbeitung = void (*)();
 extern Nachrichtenverarbeitung nachrichtenverarbeitung;
 
@@ -40,18 +41,23 @@ inline constexpr double abbruchschwelle = 1e-18;              // a term below th
 inline constexpr double bereichsoben = 1e100;                 // range of glied: [1e-100, 1e100]
 inline constexpr double bereichsunten = 1e-100;
 
-// One complete run on rechenzustand from its k1 and k2.
-// Afterwards summe is the probability and n the final index;
+// One complete run on z from its k1 and k2, calling hook (unless null) every
+// thousandth step of each phase. The hook may run a complete nested rechnen on the
+// same z. Afterwards summe is the probability and n the final index;
 // n > reihengrenze means the series stopped at its bound.
+// Touches nothing but z and what the hook touches.
+void rechnen(Rechenzustand& z, Nachrichtenverarbeitung hook);
+
+// The window's run: rechnen(rechenzustand, ...) calling nachrichtenverarbeitung as it
+// is set at each of those steps.
 void rechnen();
 
-// The same run on a state of the caller's own, for threads that each keep one:
-// it never yields (nachrichtenverarbeitung is not called, whatever it is set to)
-// and touches nothing but z. Gives bit for bit what rechnen() gives on
-// rechenzustand without nachrichtenverarbeitung.
+// The run without yielding, for threads that each keep a state: bit for bit what
+// rechnen(z, nullptr) gives. nachrichtenverarbeitung is not called, whatever it is set to.
 void rechnen(Rechenzustand& z);
 
-// One range-extension step on glied and bereichsexponent.
+// One range-extension step on glied and bereichsexponent of z, or of rechenzustand.
+void bereichserweiterung(Rechenzustand& z);
 void bereichserweiterung();
 
 // True when the final n of the last run marks a premature stop.

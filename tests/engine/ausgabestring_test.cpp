@@ -107,10 +107,11 @@ TEST_P(VonZaehlwertenZuTexten, TexteAusDerSumme)
 {
     const Zaehlfall& f = GetParam();
     trennersetzen(',', '.');
-    rechenzustand.k1 = f.k1;
-    rechenzustand.k2 = f.k2;
-    rechnen();
-    const std::string p = ausgabestring(rechenzustand.summe);
+    Rechenzustand z;
+    z.k1 = f.k1;
+    z.k2 = f.k2;
+    rechnen(z, nullptr);
+    const std::string p = ausgabestring(z.summe);
     EXPECT_EQ(p, f.p);
     EXPECT_EQ(irrtumsstring(p), f.e);
 }

@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// rechnen on a state of the caller's own: the window's results bit for bit, no
-// yielding, nothing touched outside the state, and threads side by side.
+// rechnen on a state of the caller's own: without a hook the results of a run with one
+// bit for bit, nothing touched outside the state, and threads side by side; the
+// window's rechnen() the same run on its globals.
 #include "rechenzustand.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <thread>
@@ -26,10 +28,19 @@ struct Paar {
     std::int32_t k1, k2;
 };
 
-const std::vector<Paar> paare{{0, 0},      {0, 1},      {1, 0},        {5, 10},         {10, 5},
-                              {100, 100},  {100, 0},    {0, 100},      {1000, 1000},    {2000, 0},
-                              {0, 2000},   {-385, 1000}, {1000, -100}, {3, 7},          {2500, 5},
-                              {0, 1'000'000}, {123'456, 120'000}};
+constexpr std::array<Paar, 17> paare{{{0, 0},      {0, 1},      {1, 0},        {5, 10},         {10, 5},
+                                       {100, 100},  {100, 0},    {0, 100},      {1000, 1000},    {2000, 0},
+                                       {0, 2000},   {-385, 1000}, {1000, -100}, {3, 7},          {2500, 5},
+                                       {0, 1'000'000}, {123'456, 120'000}}};
+
+Rechenzustand mithaken(Paar p)
+{
+    Rechenzustand z;
+    z.k1 = p.k1;
+    z.k2 = p.k2;
+    rechnen(z, zaehlen);
+    return z;
+}
 
 Rechenzustand global(Paar p)
 {
@@ -55,18 +66,50 @@ void gleich(const Rechenzustand& a, const Rechenzustand& b)
     EXPECT_EQ(a.m, b.m);
 }
 
-TEST(EigenerZustand, GleichDemGlobalenLaufOhneVerarbeitung)
+TEST(EigenerZustand, OhneHakenGleichDemLaufMitHaken)
 {
-    nachrichtenverarbeitung = nullptr;
     for (const Paar p : paare) {
         SCOPED_TRACE(::testing::Message() << p.k1 << ", " << p.k2);
-        const Rechenzustand erwartet = global(p);
+        const Rechenzustand erwartet = mithaken(p);
         Rechenzustand z;
         z.k1 = p.k1;
         z.k2 = p.k2;
         rechnen(z);
         gleich(z, erwartet);
+        Rechenzustand ohne;
+        ohne.k1 = p.k1;
+        ohne.k2 = p.k2;
+        rechnen(ohne, nullptr);
+        gleich(ohne, erwartet);
     }
+}
+
+TEST(EigenerZustand, DerGlobaleLaufIstDerLaufMitHakenAufDenGlobalen)
+{
+    for (const Paar p : paare) {
+        SCOPED_TRACE(::testing::Message() << p.k1 << ", " << p.k2);
+        aufrufe = 0;
+        const Rechenzustand erwartet = mithaken(p);
+        const int erwartetaufrufe = aufrufe;
+        aufrufe = 0;
+        nachrichtenverarbeitung = zaehlen;
+        gleich(global(p), erwartet);
+        nachrichtenverarbeitung = nullptr;
+        EXPECT_EQ(aufrufe, erwartetaufrufe);
+    }
+}
+
+// The window's hook is taken as it is set at each yield: one that unsets itself runs once.
+TEST(EigenerZustand, DerGlobaleLaufNimmtDenHakenBeiJedemHalt)
+{
+    aufrufe = 0;
+    nachrichtenverarbeitung = [] {
+        ++aufrufe;
+        nachrichtenverarbeitung = nullptr;
+    };
+    global({1000, 1000});
+    EXPECT_EQ(aufrufe, 1);
+    EXPECT_EQ(rechenzustand.n, 2001);
 }
 
 TEST(EigenerZustand, GibtNieAbUndLaesstDenGlobalenZustand)
@@ -105,14 +148,15 @@ TEST(EigenerZustand, FaengtMitJedemStandNeuAn)
 
 TEST(EigenerZustand, ThreadsNebeneinander)
 {
-    nachrichtenverarbeitung = nullptr;
     std::vector<Rechenzustand> erwartet;
+    erwartet.reserve(paare.size());
     for (const Paar p : paare) {
-        erwartet.push_back(global(p));
+        erwartet.push_back(mithaken(p));
     }
     constexpr int anzahl = 8;
     std::vector<std::vector<Rechenzustand>> ergebnisse(anzahl);
     std::vector<std::thread> threads;
+    threads.reserve(anzahl);
     for (int t = 0; t < anzahl; ++t) {
         threads.emplace_back([t, &ergebnisse] {
             for (int runde = 0; runde < 3; ++runde) {

@@ -33,18 +33,18 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+void operator delete(void* p, std::size_t /*groesse*/) noexcept
 {
     std::free(p);
 }
 
 TEST(Speicher, RechnenAlloziertNichts)
 {
-    plenvokat::nachrichtenverarbeitung = nullptr;
-    plenvokat::rechenzustand.k1 = 20'000;
-    plenvokat::rechenzustand.k2 = 30'000;
+    plenvokat::Rechenzustand z;
+    z.k1 = 20'000;
+    z.k2 = 30'000;
     const long vorher = allokationen.load();
-    plenvokat::rechnen();
+    plenvokat::rechnen(z, [] {});
     EXPECT_EQ(allokationen.load(), vorher);
 }
 

@@ -16,7 +16,9 @@
 namespace plenvokat {
 namespace {
 
-// The engine takes a plain function; tests hang their actions on this.
+// The state of the runs here, and the hook they pass: a plain function, on which
+// tests hang their actions.
+Rechenzustand zustand;
 std::function<void()> beiaufruf;
 int aufrufe = 0;
 
@@ -34,18 +36,14 @@ protected:
     {
         aufrufe = 0;
         beiaufruf = nullptr;
-        nachrichtenverarbeitung = testverarbeitung;
+        zustand = Rechenzustand{};
     }
-    void TearDown() override
+    void TearDown() override { beiaufruf = nullptr; }
+    static void lauf(std::int32_t k1, std::int32_t k2, Nachrichtenverarbeitung hook = testverarbeitung)
     {
-        beiaufruf = nullptr;
-        nachrichtenverarbeitung = nullptr;
-    }
-    static void lauf(std::int32_t k1, std::int32_t k2)
-    {
-        rechenzustand.k1 = k1;
-        rechenzustand.k2 = k2;
-        rechnen();
+        zustand.k1 = k1;
+        zustand.k2 = k2;
+        rechnen(zustand, hook);
     }
 };
 
@@ -78,13 +76,13 @@ TEST_P(Reihenwerte, SummeEndindexUndAufrufeStimmenGenau)
 {
     const Fall f = GetParam();
     lauf(f.k1, f.k2);
-    EXPECT_EQ(rechenzustand.summe, f.summe);
-    EXPECT_EQ(std::signbit(rechenzustand.summe), std::signbit(f.summe));
-    EXPECT_EQ(rechenzustand.n, f.n);
+    EXPECT_EQ(zustand.summe, f.summe);
+    EXPECT_EQ(std::signbit(zustand.summe), std::signbit(f.summe));
+    EXPECT_EQ(zustand.n, f.n);
     EXPECT_EQ(aufrufe, f.aufrufe);
-    EXPECT_EQ(rechenzustand.k1, f.k1);  // inputs are never changed
-    EXPECT_EQ(rechenzustand.k2, f.k2);
-    EXPECT_FALSE(vorzeitig(rechenzustand.n));
+    EXPECT_EQ(zustand.k1, f.k1);  // inputs are never changed
+    EXPECT_EQ(zustand.k2, f.k2);
+    EXPECT_FALSE(vorzeitig(zustand.n));
 }
 
 INSTANTIATE_TEST_SUITE_P(Zaehlwerte, Reihenwerte, ::testing::Values(
@@ -122,25 +120,24 @@ INSTANTIATE_TEST_SUITE_P(NegativeZaehlwerte, Reihenwerte, ::testing::Values(
 TEST_F(Reihe, NegativeZaehlwerteGebenGenauDasErgebnisVonNull)
 {
     lauf(0, 1000);
-    const double summenull = rechenzustand.summe;
-    const std::int32_t nnull = rechenzustand.n;
+    const double summenull = zustand.summe;
+    const std::int32_t nnull = zustand.n;
     lauf(-385, 1000);
-    EXPECT_EQ(rechenzustand.summe, summenull);
-    EXPECT_EQ(rechenzustand.n, nnull);
+    EXPECT_EQ(zustand.summe, summenull);
+    EXPECT_EQ(zustand.n, nnull);
     lauf(1000, 0);
-    const double summeeins = rechenzustand.summe;
+    const double summeeins = zustand.summe;
     lauf(1000, -100);
-    EXPECT_EQ(rechenzustand.summe, summeeins);
-    EXPECT_EQ(rechenzustand.n, 1001);
+    EXPECT_EQ(zustand.summe, summeeins);
+    EXPECT_EQ(zustand.n, 1001);
 }
 
 TEST_F(Reihe, OhneVerarbeitungLaeuftDieReiheOhneAufruf)
 {
-    nachrichtenverarbeitung = nullptr;
-    lauf(1000, 1000);
+    lauf(1000, 1000, nullptr);
     EXPECT_EQ(aufrufe, 0);
-    EXPECT_EQ(rechenzustand.summe, 0.5000000000000041);
-    EXPECT_EQ(rechenzustand.n, 2001);
+    EXPECT_EQ(zustand.summe, 0.5000000000000041);
+    EXPECT_EQ(zustand.n, 2001);
 }
 
 TEST_F(Reihe, AufrufeNurAnJedemTausendstenSchrittJederPhase)
@@ -149,7 +146,7 @@ TEST_F(Reihe, AufrufeNurAnJedemTausendstenSchrittJederPhase)
         std::int32_t j, i, n;
     };
     std::vector<Stelle> stellen;
-    beiaufruf = [&] { stellen.push_back({rechenzustand.j, rechenzustand.i, rechenzustand.n}); };
+    beiaufruf = [&] { stellen.push_back({zustand.j, zustand.i, zustand.n}); };
     lauf(2000, 3500);
     ASSERT_GE(stellen.size(), 6U);
     // k2 phase: j = 1000, 2000, 3000 while i = 0 and n = -1 (reset value)
@@ -188,32 +185,32 @@ TEST_P(VerschachtelteLaeufe, DerUnterbrocheneLaufEndetMitDemErgebnisDesInneren)
         if (!gestartet && f.stelle()) {
             gestartet = true;
             lauf(f.innenk1, f.innenk2);
-            innensumme = rechenzustand.summe;
-            innenn = rechenzustand.n;
+            innensumme = zustand.summe;
+            innenn = zustand.n;
         }
     };
     lauf(f.k1, f.k2);
     ASSERT_TRUE(gestartet);
     EXPECT_EQ(innensumme, f.innensumme);
     EXPECT_EQ(innenn, f.innenn);
-    EXPECT_EQ(rechenzustand.summe, f.aussensumme);
-    EXPECT_EQ(rechenzustand.n, f.aussenn);
-    EXPECT_EQ(rechenzustand.k1, f.innenk1);
-    EXPECT_EQ(rechenzustand.k2, f.innenk2);
+    EXPECT_EQ(zustand.summe, f.aussensumme);
+    EXPECT_EQ(zustand.n, f.aussenn);
+    EXPECT_EQ(zustand.k1, f.innenk1);
+    EXPECT_EQ(zustand.k2, f.innenk2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, VerschachtelteLaeufe, ::testing::Values(
     // interrupted in the k2 phase: one more term, far below 1e-18
-    Verschachtelt{"ImK2Teil", 5, 2500, [] { return rechenzustand.j == 1000 && rechenzustand.n == -1; },
+    Verschachtelt{"ImK2Teil", 5, 2500, [] { return zustand.j == 1000 && zustand.n == -1; },
                   3, 7, 0.8867187500000003, 81, 0.8867187500000003, 82},
     // interrupted in the series: the nested final state ends it at once
-    Verschachtelt{"InDerReihe", 3, 7, [] { return rechenzustand.n == 0; },
+    Verschachtelt{"InDerReihe", 3, 7, [] { return zustand.n == 0; },
                   5, 10, 0.8949432373046876, 88, 0.8949432373046876, 88},
     // the stop test after the yield compares with the nested counts, not the outer 5000
-    Verschachtelt{"InDerReiheKleinereZaehlwerte", 0, 5000, [] { return rechenzustand.n == 0; },
+    Verschachtelt{"InDerReiheKleinereZaehlwerte", 0, 5000, [] { return zustand.n == 0; },
                   0, 0, 0.5, 58, 0.5, 58},
     // a negative nested count also ends the outer run after one more term
-    Verschachtelt{"NegativInnen", 5, 2500, [] { return rechenzustand.j == 1000 && rechenzustand.n == -1; },
+    Verschachtelt{"NegativInnen", 5, 2500, [] { return zustand.j == 1000 && zustand.n == -1; },
                   -385, 1000, 1.0000000000000073, 1420, 1.0000000000000073, 1421}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -221,7 +218,7 @@ TEST_F(Reihe, ZweiVerschachtelteEbenenHaengenJeEinGliedAn)
 {
     int tiefe = 0;
     beiaufruf = [&] {
-        if (rechenzustand.j == 1000 && rechenzustand.n == -1) {
+        if (zustand.j == 1000 && zustand.n == -1) {
             if (tiefe == 0) {
                 tiefe = 1;
                 lauf(1, 2000);  // interrupted again at its own j = 1000
@@ -233,9 +230,9 @@ TEST_F(Reihe, ZweiVerschachtelteEbenenHaengenJeEinGliedAn)
     };
     lauf(1, 3000);
     EXPECT_EQ(tiefe, 2);
-    EXPECT_EQ(rechenzustand.k2, 0);
-    EXPECT_EQ(rechenzustand.n, 58 + 2);  // 0, 0 ends at 58, each waiting level adds one term
-    EXPECT_EQ(rechenzustand.summe, 0.5);
+    EXPECT_EQ(zustand.k2, 0);
+    EXPECT_EQ(zustand.n, 58 + 2);  // 0, 0 ends at 58, each waiting level adds one term
+    EXPECT_EQ(zustand.summe, 0.5);
 }
 
 // The first term of the series, as the yield sees it: 1.3e79 at range exponent -4, its
@@ -246,10 +243,10 @@ TEST_F(Reihe, KleinesGliedAmRandDerNullIstNichtNull)
     double gliedwert = -1.0;
     double erwartet = -1.0;
     beiaufruf = [&] {
-        if (rechenzustand.n == 0) {
-            exponent = rechenzustand.bereichsexponent;
-            gliedwert = rechenzustand.gliedwert;
-            erwartet = rechenzustand.glied * 1e-100 * 1e-100 * 1e-100 * 1e-100;
+        if (zustand.n == 0) {
+            exponent = zustand.bereichsexponent;
+            gliedwert = zustand.gliedwert;
+            erwartet = zustand.glied * 1e-100 * 1e-100 * 1e-100 * 1e-100;
         }
     };
     lauf(70, 1400);
@@ -262,30 +259,30 @@ TEST_F(Reihe, KleinesGliedAmRandDerNullIstNichtNull)
 TEST_F(Reihe, OhneAbbruchEndetDieReiheAnIhrerGrenze)
 {
     beiaufruf = [] {
-        if (rechenzustand.n == 0) {
-            rechenzustand.k1 = reihengrenze;  // the stop rule cannot hold before the bound
+        if (zustand.n == 0) {
+            zustand.k1 = reihengrenze;  // the stop rule cannot hold before the bound
         }
     };
     lauf(0, 0);
-    EXPECT_EQ(rechenzustand.n, reihengrenze + 1);
-    EXPECT_TRUE(vorzeitig(rechenzustand.n));
+    EXPECT_EQ(zustand.n, reihengrenze + 1);
+    EXPECT_TRUE(vorzeitig(zustand.n));
     EXPECT_EQ(aufrufe, reihengrenze / schritteproaufruf + 1);
-    EXPECT_EQ(rechenzustand.zaehler, 1 + rechenzustand.n);
+    EXPECT_EQ(zustand.zaehler, 1 + zustand.n);
 }
 
 TEST_F(Reihe, EinVerschachtelterLaufAnDerGrenzeBeendetDenAeusserenDort)
 {
     bool gestartet = false;
     beiaufruf = [&] {
-        if (!gestartet && rechenzustand.j == 1000) {
+        if (!gestartet && zustand.j == 1000) {
             gestartet = true;
             lauf(0, 0);  // runs into the bound through the seam below
-        } else if (gestartet && rechenzustand.n == 0 && rechenzustand.k2 == 0) {
-            rechenzustand.k1 = reihengrenze;
+        } else if (gestartet && zustand.n == 0 && zustand.k2 == 0) {
+            zustand.k1 = reihengrenze;
         }
     };
     lauf(0, 1500);
-    EXPECT_EQ(rechenzustand.n, reihengrenze + 2);
+    EXPECT_EQ(zustand.n, reihengrenze + 2);
 }
 
 struct Erweiterung {
@@ -300,15 +297,16 @@ class Bereichserweiterung : public ::testing::TestWithParam<Erweiterung> {};
 TEST_P(Bereichserweiterung, EinSchrittAnDenGrenzen)
 {
     const Erweiterung& f = GetParam();
-    rechenzustand.glied = f.glied;
-    rechenzustand.bereichsexponent = 0;
-    bereichserweiterung();
+    Rechenzustand z;
+    z.glied = f.glied;
+    z.bereichsexponent = 0;
+    bereichserweiterung(z);
     if (std::isnan(f.erwartet)) {
-        EXPECT_TRUE(std::isnan(rechenzustand.glied));
+        EXPECT_TRUE(std::isnan(z.glied));
     } else {
-        EXPECT_EQ(rechenzustand.glied, f.erwartet);
+        EXPECT_EQ(z.glied, f.erwartet);
     }
-    EXPECT_EQ(rechenzustand.bereichsexponent, f.exponent);
+    EXPECT_EQ(z.bereichsexponent, f.exponent);
 }
 
 const double ueberoben = std::nextafter(1e100, 2e100);

@@ -131,22 +131,17 @@ std::vector<Paar> zaehlpaare()
     return paare;
 }
 
-class Wortgetreu : public ::testing::TestWithParam<Paar> {
-protected:
-    void TearDown() override { nachrichtenverarbeitung = nullptr; }
-};
+class Wortgetreu : public ::testing::TestWithParam<Paar> {};
 
 TEST_P(Wortgetreu, GleichBisAufsBit)
 {
     const Paar p = GetParam();
     aufrufe = 0;
-    nachrichtenverarbeitung = zaehlen;
-    rechenzustand = Rechenzustand{};
-    rechenzustand.k1 = p.k1;
-    rechenzustand.k2 = p.k2;
-    rechnen();
+    Rechenzustand ist;
+    ist.k1 = p.k1;
+    ist.k2 = p.k2;
+    rechnen(ist, zaehlen);
     const Lauf soll = wortgetreu(p.k1, p.k2);
-    const Rechenzustand& ist = rechenzustand;
     auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
     EXPECT_EQ(bits(ist.summe), bits(soll.z.summe));
     EXPECT_EQ(bits(ist.gliedwert), bits(soll.z.gliedwert));

@@ -3,7 +3,7 @@
 
 #include "fehler.h"
 
-#include "ausgabe.h"
+#include <cstdio>
 
 namespace plenvokat::rechner {
 
@@ -41,7 +41,9 @@ std::string meldung(const Fehler& f)
 
 void melden(const Fehler& f, int fd)
 {
-    allesschreiben(fd, meldung(f));
+    // dprintf, not write: the package build fortifies it, and a message line is short.
+    const std::string text = meldung(f);
+    ::dprintf(fd, "%.*s", static_cast<int>(text.size()), text.data());
 }
 
 }  // namespace plenvokat::rechner

@@ -4,7 +4,7 @@
 #include "hauptblock.h"
 
 #include "anwendung.h"
-#include "rechenzustand.h"
+#include "fensterzustand.h"
 #include "tform1.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // shows in the focused field (sent through the X server on xcb, posted from another
 // thread elsewhere); and the most steps between two event-processing calls.
 #include "anwendung.h"
-#include "rechenzustand.h"
+#include "fensterzustand.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>

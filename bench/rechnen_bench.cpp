@@ -110,10 +110,11 @@ bool schleifenwieengine()
 
 std::int32_t endindex(std::int32_t k1, std::int32_t k2)
 {
-    rechenzustand.k1 = k1;
-    rechenzustand.k2 = k2;
-    rechnen();
-    return rechenzustand.n;
+    Rechenzustand z;
+    z.k1 = k1;
+    z.k2 = k2;
+    rechnen(z, nullptr);
+    return z.n;
 }
 
 double sekunden(auto&& lauf)
@@ -127,14 +128,14 @@ void rechnenlauf(benchmark::State& state)
 {
     const auto k1 = static_cast<std::int32_t>(state.range(0));
     const auto k2 = static_cast<std::int32_t>(state.range(1));
-    nachrichtenverarbeitung = nullptr;
+    Rechenzustand z;
     for (auto _ : state) {
-        rechenzustand.k1 = k1;
-        rechenzustand.k2 = k2;
-        rechnen();
-        benchmark::DoNotOptimize(rechenzustand.summe);
+        z.k1 = k1;
+        z.k2 = k2;
+        rechnen(z, nullptr);
+        benchmark::DoNotOptimize(z.summe);
     }
-    state.counters["n"] = rechenzustand.n;
+    state.counters["n"] = z.n;
 }
 
 template <class Form>
@@ -156,17 +157,17 @@ void nebeneinander(benchmark::State& state)
 {
     const auto k1 = static_cast<std::int32_t>(state.range(0));
     const auto k2 = static_cast<std::int32_t>(state.range(1));
-    nachrichtenverarbeitung = nullptr;
     const std::int32_t endn = endindex(k1, k2);
+    Rechenzustand z;
     double rechnenzeit = 1e300;
     double einfachzeit = 1e300;
     double altzeit = 1e300;
     for (auto _ : state) {
         const double r = sekunden([&] {
-            rechenzustand.k1 = k1;
-            rechenzustand.k2 = k2;
-            rechnen();
-            benchmark::DoNotOptimize(rechenzustand.summe);
+            z.k1 = k1;
+            z.k2 = k2;
+            rechnen(z, nullptr);
+            benchmark::DoNotOptimize(z.summe);
         });
         einfachzeit = std::min(einfachzeit, sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Einfach>(k1, k2, endn)); }));
         altzeit = std::min(altzeit, sekunden([&] { benchmark::DoNotOptimize(blankeschleife<Alt>(k1, k2, endn)); }));

@@ -8,8 +8,6 @@
 
 namespace plenvokat {
 
-Rechenzustand rechenzustand;
-Nachrichtenverarbeitung nachrichtenverarbeitung = nullptr;
 
 namespace {
 
@@ -67,12 +65,6 @@ inline void melden(Nachrichtenverarbeitung hook)
     if (hook != nullptr) {
         hook();
     }
-}
-
-// The window's hook, read afresh at each yield: a hook may set another one.
-void globalemeldung()
-{
-    melden(nachrichtenverarbeitung);
 }
 
 // The first step after x at which the engine yields.
@@ -190,11 +182,6 @@ void bereichserweiterung(Rechenzustand& z)
     erweitere(z.glied, z.bereichsexponent);
 }
 
-void bereichserweiterung()
-{
-    bereichserweiterung(rechenzustand);
-}
-
 namespace {
 
 // One run, R1 to R4; without abgeben it never yields.
@@ -219,11 +206,6 @@ void lauf(Rechenzustand& z, Nachrichtenverarbeitung hook)
 void rechnen(Rechenzustand& z, Nachrichtenverarbeitung hook)
 {
     lauf<true>(z, hook);
-}
-
-void rechnen()
-{
-    rechnen(rechenzustand, globalemeldung);
 }
 
 void rechnen(Rechenzustand& z)

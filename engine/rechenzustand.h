@@ -9,7 +9,7 @@
 
 namespace plenvokat {
 
-// The computation state: the window's one instance, zero at start, is rechenzustand.
+// The computation state of one run, zero at start. The window keeps one (ui/fensterzustand.h).
 struct Rechenzustand {
     double glied = 0.0;      // running term; true value glied * 1e100^bereichsexponent
     double gliedwert = 0.0;  // the current term at its true magnitude
@@ -25,14 +25,9 @@ struct Rechenzustand {
     std::int32_t m = 0;       // scaling loop counter, holds nothing between steps
 };
 
-extern Rechenzustand rechenzustand;
-
 // Lets pending events be handled; called every thousandth step of each phase.
 // It may run a complete nested rechnen on the same state, or end the process.
-// The window's one is nachrichtenverarbeitung, empty by default: the engine then runs
-// without yielding.
 using Nachrichtenverarbeitung = void (*)();
-extern Nachrichtenverarbeitung nachrichtenverarbeitung;
 
 inline constexpr std::int32_t hoechstanzahl = 10'000'000;     // largest count the window hands over
 inline constexpr std::int32_t reihengrenze = 30'000'000;      // n above this: premature stop
@@ -48,17 +43,12 @@ inline constexpr double bereichsunten = 1e-100;
 // Touches nothing but z and what the hook touches.
 void rechnen(Rechenzustand& z, Nachrichtenverarbeitung hook);
 
-// The window's run: rechnen(rechenzustand, ...) calling nachrichtenverarbeitung as it
-// is set at each of those steps.
-void rechnen();
-
 // The run without yielding, for threads that each keep a state: bit for bit what
-// rechnen(z, nullptr) gives. nachrichtenverarbeitung is not called, whatever it is set to.
+// rechnen(z, nullptr) gives.
 void rechnen(Rechenzustand& z);
 
-// One range-extension step on glied and bereichsexponent of z, or of rechenzustand.
+// One range-extension step on glied and bereichsexponent of z.
 void bereichserweiterung(Rechenzustand& z);
-void bereichserweiterung();
 
 // True when the final n of the last run marks a premature stop.
 inline bool vorzeitig(std::int32_t n) { return n > reihengrenze; }

@@ -24,9 +24,9 @@ void trennerlesen();
 // Qt's own texts (context menus and the like) in German, whatever the locale.
 void qtuebersetzungladen();
 
-// Bound to the engine's nachrichtenverarbeitung: handles the pending events, at
-// every depth of nested calculations, once verarbeitungsabstand has passed since
-// it last did. In between a call costs a clock read.
+// Bound to the window's nachrichtenverarbeitung (fensterzustand.h): handles the
+// pending events, at every depth of nested calculations, once verarbeitungsabstand
+// has passed since it last did. In between a call costs a clock read.
 void nachrichtenverarbeiten();
 
 inline constexpr std::chrono::nanoseconds verarbeitungsabstand = std::chrono::milliseconds(2);

@@ -5,7 +5,7 @@
 
 #include "anwendung.h"
 #include "ausgabestring.h"
-#include "rechenzustand.h"
+#include "fensterzustand.h"
 #include "zahlentext.h"
 
 #include <QAccessible>

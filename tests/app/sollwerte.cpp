@@ -36,13 +36,14 @@ std::string antwort(const std::vector<std::string>& anfrage)
     using namespace plenvokat;
     if (anfrage.size() == 5 && anfrage[0] == "e" && anfrage[3].size() == 1 && anfrage[4].size() == 1) {
         trennersetzen(anfrage[3][0], anfrage[4][0]);
-        rechenzustand.k1 = std::stoi(anfrage[1]);
-        rechenzustand.k2 = std::stoi(anfrage[2]);
-        rechnen();
-        if (vorzeitig(rechenzustand.n)) {
+        Rechenzustand z;
+        z.k1 = std::stoi(anfrage[1]);
+        z.k2 = std::stoi(anfrage[2]);
+        rechnen(z);
+        if (vorzeitig(z.n)) {
             return "v";
         }
-        const std::string p = ausgabestring(rechenzustand.summe);
+        const std::string p = ausgabestring(z.summe);
         return "p\t" + p + "\t" + irrtumsstring(p);
     }
     if (anfrage.size() == 4 && anfrage[0] == "i" && anfrage[1].size() == 1 && anfrage[2].size() == 1) {

@@ -4,7 +4,7 @@
 // The main block on the offscreen platform, each case in a child process.
 #include "anwendung.h"
 #include "hauptblock.h"
-#include "rechenzustand.h"
+#include "fensterzustand.h"
 #include "tform1.h"
 
 #include <gtest/gtest.h>

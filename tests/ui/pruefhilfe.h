@@ -6,7 +6,7 @@
 #pragma once
 
 #include "anwendung.h"
-#include "rechenzustand.h"
+#include "fensterzustand.h"
 #include "tform1.h"
 
 #include <QApplication>

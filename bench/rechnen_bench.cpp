@@ -20,6 +20,8 @@ namespace {
 
 using namespace plenvokat;
 
+// A deliberate copy of the engine's range extension: the bare loops must not call
+// the engine. schleifenwieengine() checks at start that they still agree with it.
 inline void erweitern(double& glied, std::int32_t& exponent)
 {
     if (glied > bereichsoben) {

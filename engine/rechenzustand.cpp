@@ -184,7 +184,7 @@ void bereichserweiterung(Rechenzustand& z)
 
 namespace {
 
-// One run, R1 to R4; without abgeben it never yields.
+// One run, R1 to R4 of docs/reihe.md; without abgeben it never yields.
 template <bool abgeben>
 void lauf(Rechenzustand& z, Nachrichtenverarbeitung hook)
 {

@@ -248,7 +248,8 @@ Ziffernzahl ziffernvon(double v)
 }
 
 // Cuts d to stellen digits, rounding half up, and also up when the cut part is a
-// 4 followed by nines and a final 8 or 9: one unit of the 17th digit below a half.
+// 4 followed by nines and a final 8 or 9, up to 20 units below a half (Step 3b of
+// docs/zahlentext.md).
 // As numbers: the cut part r of l digits rounds up from 5 * 10^(l-1), and for l >= 4
 // (n >= stellen + 4) from 20 below that, which is 49..980 to 49..999.
 void rundeauf(Ziffernzahl& d, int stellen)
@@ -413,7 +414,8 @@ std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
     stellen = std::clamp(stellen, 1, hoechststellen);
     Ziffernzahl d = ziffernvon(v);
     rundeauf(d, stellen);
-    ohnenullen(d);  // every form drops the zeros at the end of m(1) ... m(P)
+    // every form drops the zeros at the end of m(1) ... m(P) (docs/zahlentext.md, Steps 4 and 5)
+    ohnenullen(d);
     const int e = d.exponent;
 
     // The digits, two at a time from the right.

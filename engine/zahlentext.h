@@ -37,7 +37,8 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe);
 // Writes v (finite, >= 0) in general format with stellen significant digits
 // (a value above 15 counts as 15) and the decimal separator.
 // The last digit rounds half up, on the value's decimal expansion taken to
-// 17 digits; one unit of the 17th digit below such a half rounds up too.
+// 17 digits; a cut part of 4 or more digits rounds up from 20 units of its last
+// digit below such a half too (docs/zahlentext.md, Step 3b).
 // Fixed notation for decimal exponents -5 to stellen-1, with trailing zeros
 // and a trailing separator removed; otherwise d[,ddd]E[-]x.
 // With ',' as decimal separator:

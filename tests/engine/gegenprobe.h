@@ -67,7 +67,7 @@ inline bool pluseins(std::string& ziffern)
     return true;
 }
 
-// --- the rules, written a second time ------------------------------------------
+// --- the rules of docs/zahlentext.md and docs/prozenttext.md, written a second time
 
 // The exact expansion of v > 0 to 17 digits, ties to even; a carry shortens the digits
 // to the one that took it.

@@ -5,7 +5,8 @@
 // as one multiplication and one division, and skips scaling steps that must give 0.
 // Compared here, bit for bit, with the series run step by step as written: every
 // factor as ((zaehler * glied) * 0.5) / divisor, every field updated in place, the
-// scaling multiplied out until the product is 0.
+// scaling multiplied out until the product is 0. That second writing of the series
+// repeats the engine's steps on purpose: it is the oracle.
 #include "rechenzustand.h"
 
 #include <gtest/gtest.h>

@@ -20,9 +20,15 @@
 
 namespace plenvokat {
 
+// The application's state, one for the process like the application itself: the
+// close request, the depth of nested calculations, and when events were last handled.
 namespace {
 bool beendenangefordert = false;
 int tiefe = 0;
+std::chrono::nanoseconds abstand = verarbeitungsabstand;
+std::chrono::steady_clock::duration zuletzt{};  // since the clock's epoch
+constexpr unsigned uhrtakt = 4;
+unsigned aufrufe = 0;
 }  // namespace
 
 Rechenebene::Rechenebene()
@@ -64,6 +70,8 @@ void plattformeinstellen()
     }
 }
 
+// The thousands separator's fallback cannot show in the window: it writes no grouped
+// text and reads back only texts it wrote itself.
 void trennerlesen()
 {
     const QLocale gebietsschema = QLocale::system();
@@ -80,13 +88,6 @@ void qtuebersetzungladen()
         delete uebersetzung;  // without it Qt's texts stay English
     }
 }
-
-namespace {
-std::chrono::nanoseconds abstand = verarbeitungsabstand;
-std::chrono::steady_clock::duration zuletzt{};  // since the clock's epoch
-constexpr unsigned uhrtakt = 4;
-unsigned aufrufe = 0;
-}  // namespace
 
 void verarbeitungsabstandsetzen(std::chrono::nanoseconds neuerabstand)
 {

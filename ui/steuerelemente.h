@@ -12,7 +12,7 @@
 namespace plenvokat {
 
 // A label that grows right and down from its top-left corner to fit its caption,
-// one line per line break, no wrap. Empty, it keeps its size and shows nothing.
+// one line per line break, no wrap. Empty, it shrinks to 1 x 1 and shows nothing.
 class TLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)

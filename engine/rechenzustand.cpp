@@ -8,7 +8,6 @@
 
 namespace plenvokat {
 
-
 namespace {
 
 // Each factor is zaehler / (2 * divisor). This gives the bits of

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QRegularExpression>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +17,10 @@
 #include <cxxabi.h>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 // Resources of a static library must be registered by hand.
 static void symboleladen()
@@ -30,6 +33,7 @@ namespace plenvokat {
 namespace {
 
 constexpr int startfehlercode = 217;
+constexpr int anzeigefehlercode = 1;
 
 std::string klassenname(const std::exception& fehler)
 {
@@ -53,11 +57,104 @@ std::string klassenname(const std::exception& fehler)
 QIcon anwendungssymbol()
 {
     QIcon symbol;
-    for (const int groesse : {16, 32, 48, 64, 128, 256}) {
+    for (const int groesse : {PLENVOKAT_SYMBOLGROESSEN}) {
         symbol.addFile(QStringLiteral(":/symbole/plenvokat-%1.png").arg(groesse), QSize(groesse, groesse));
     }
     return symbol;
 }
+
+// When no platform plugin can start, Qt writes a few lines and aborts. While
+// QApplication is being built, Qt's messages are therefore held back: they go out
+// unchanged once it stands; on that failure one line names the displays that could
+// not be opened instead, and the program ends with anzeigefehlercode.
+struct Nachricht {
+    QtMsgType art;
+    std::string datei, funktion, kategorie;
+    int zeile;
+    QString text;
+};
+
+class Anzeigewache {
+public:
+    explicit Anzeigewache(const char* programm)
+    {
+        const std::string pfad = programm != nullptr ? programm : "";
+        name = pfad.substr(pfad.rfind('/') + 1);
+        vorher = qInstallMessageHandler(zurueckhalten);
+    }
+    ~Anzeigewache()
+    {
+        qInstallMessageHandler(vorher);
+        for (const Nachricht& n : gehalten) {
+            if (vorher != nullptr) {
+                const QMessageLogContext ort(n.datei.c_str(), n.zeile, n.funktion.c_str(), n.kategorie.c_str());
+                vorher(n.art, ort, n.text);
+            }
+        }
+        gehalten.clear();
+    }
+    Anzeigewache(const Anzeigewache&) = delete;
+    Anzeigewache& operator=(const Anzeigewache&) = delete;
+
+private:
+    static void zurueckhalten(QtMsgType art, const QMessageLogContext& ort, const QString& text)
+    {
+        const std::lock_guard<std::mutex> sperre(schloss);
+        if (art == QtFatalMsg) {
+            keineanzeige(text);
+        }
+        gehalten.push_back({art, ort.file != nullptr ? ort.file : "", ort.function != nullptr ? ort.function : "",
+                            ort.category != nullptr ? ort.category : "", ort.line, text});
+    }
+
+    static QString anzeigename(const QString& plattform)
+    {
+        if (plattform == QLatin1String("xcb")) {
+            return qEnvironmentVariableIsEmpty("DISPLAY")
+                       ? QStringLiteral("X11 display (DISPLAY is not set)")
+                       : QStringLiteral("X11 display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+        }
+        if (plattform.startsWith(QLatin1String("wayland"))) {
+            return QStringLiteral("Wayland display \"%1\"")
+                .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0")));
+        }
+        return QStringLiteral("the display of Qt's platform \"%1\"").arg(plattform);
+    }
+
+    // Qt names each platform plugin it tried in a message of its own.
+    [[noreturn]] static void keineanzeige(const QString& text)
+    {
+        static const QRegularExpression geladen(QStringLiteral("^Could not (load|find) the Qt platform plugin \"([^\"]*)\""));
+        QStringList offen;
+        QStringList fehlend;
+        for (const Nachricht& n : gehalten) {
+            const QRegularExpressionMatch treffer = geladen.match(n.text);
+            if (n.kategorie == "qt.qpa.plugin" && treffer.hasMatch()) {
+                (treffer.captured(1) == QLatin1String("load") ? offen : fehlend) << treffer.captured(2);
+            }
+        }
+        QString zeile;
+        if (!offen.isEmpty()) {
+            QStringList anzeigen;
+            for (const QString& plattform : offen) {
+                anzeigen << anzeigename(plattform);
+            }
+            zeile = QStringLiteral("no display: cannot open ") + anzeigen.join(QStringLiteral(" nor "));
+        } else if (!fehlend.isEmpty()) {
+            zeile = QStringLiteral("no display: Qt's platform plugin \"%1\" is not installed").arg(fehlend.join(u'/'));
+        } else {
+            zeile = QStringLiteral("no display: ") + text.section(u'\n', 0, 0);
+        }
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), qPrintable(zeile));
+        std::fflush(stderr);
+        std::_Exit(anzeigefehlercode);
+    }
+
+    static inline std::mutex schloss;
+    static inline std::vector<Nachricht> gehalten;
+    static inline std::string name;
+    static inline QtMessageHandler vorher = nullptr;
+};
 
 }  // namespace
 
@@ -72,12 +169,15 @@ int hauptblock(const char* programm, Fenstererzeugung fenster)
     char* argv[] = {const_cast<char*>(programm), nullptr};
     std::unique_ptr<QApplication> anwendung;
     try {
-        anwendung = std::make_unique<QApplication>(argc, argv);
+        {
+            const Anzeigewache wache(programm);
+            anwendung = std::make_unique<QApplication>(argc, argv);
+        }
         qtuebersetzungladen();
         trennerlesen();
         symboleladen();
         QApplication::setWindowIcon(anwendungssymbol());
-        QApplication::setDesktopFileName(QStringLiteral("invalid.plenvokat.plenvokat"));
+        QApplication::setDesktopFileName(QStringLiteral(PLENVOKAT_KENNUNG));
         nachrichtenverarbeitung = nachrichtenverarbeiten;
         fenster();
     } catch (const std::exception& fehler) {

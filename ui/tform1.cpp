@@ -7,6 +7,7 @@
 #include "ausgabestring.h"
 #include "fensterzustand.h"
 #include "zahlentext.h"
+#include "ui_tform1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -76,7 +77,19 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     [[maybe_unused]] static const bool zugang = (QAccessible::installFactory(fensterzugang), true);
-    setupUi(this);
+    Ui::TForm1 formular;
+    formular.setupUi(this);
+    LabelText = formular.LabelText;
+    Editk1 = formular.Editk1;
+    Labelk1 = formular.Labelk1;
+    Editk2 = formular.Editk2;
+    Labelk2 = formular.Labelk2;
+    Labelptext = formular.Labelptext;
+    Labelp = formular.Labelp;
+    Buttonrechnen = formular.Buttonrechnen;
+    Labelvorzeitig = formular.Labelvorzeitig;
+    Irrtumtext = formular.Irrtumtext;
+    LabelIrrtum = formular.LabelIrrtum;
     pixelsperinch = property("DesignTimePPI").toInt();
     move(property("Left").toInt(), property("Top").toInt());
     emit OnCreate(this);

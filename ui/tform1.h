@@ -4,7 +4,7 @@
 // The main window: two counts in, the probability and the error probability out.
 #pragma once
 
-#include "ui_tform1.h"
+#include "steuerelemente.h"
 
 #include <QString>
 
@@ -13,11 +13,26 @@
 
 namespace plenvokat {
 
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+
+    // The controls of tform1.ui, as its generated Ui::TForm1 builds them. Not
+    // inherited from it: moc reads this header, and it must not see ui_tform1.h,
+    // which uic may still be writing in a parallel build.
+    TLabel* LabelText = nullptr;
+    TEdit* Editk1 = nullptr;
+    TLabel* Labelk1 = nullptr;
+    TEdit* Editk2 = nullptr;
+    TLabel* Labelk2 = nullptr;
+    TLabel* Labelptext = nullptr;
+    TLabel* Labelp = nullptr;
+    TButton* Buttonrechnen = nullptr;
+    TLabel* Labelvorzeitig = nullptr;
+    TLabel* Irrtumtext = nullptr;
+    TLabel* LabelIrrtum = nullptr;
 
     bool KeyPreview = false;
 

@@ -34,11 +34,11 @@ laufpakete=(
 
 testpakete=(
   libgtest-dev libbenchmark-dev libxtst-dev nlohmann-json3-dev
-  xvfb xdotool xclip x11-xserver-utils x11-apps python3-xlib
+  xvfb xdotool xclip x11-xserver-utils x11-apps x11-utils python3-xlib
   weston dbus-daemon at-spi2-core python3-pyatspi
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
-  build-essential debhelper equivs devscripts lintian reuse appstream qt6-translations-l10n
+  build-essential debhelper equivs devscripts lintian autopkgtest reuse appstream qt6-translations-l10n
   man-db
 )
 

@@ -138,7 +138,8 @@ void TForm1::klicken()
 }
 
 // Fields, counts, series, texts, labels: in this order, nothing held across rechnen.
-void TForm1::rechnenbefehl()
+// It writes the window's controls, though through pointers only.
+void TForm1::rechnenbefehl()  // NOLINT(readability-make-member-function-const)
 {
     ueberlangleeren(Editk1);
     ueberlangleeren(Editk2);

@@ -6,44 +6,295 @@
 #include <boost/math/special_functions/beta.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace plenvokat::statistik {
 
 namespace {
 
-// x = t1 / (t1 + t2) and y = 1 - x, each rounded once. The smaller of the two is the
-// one passed on: 1 - x near 1 would keep few of y's digits.
+namespace bm = boost::math;
+namespace pol = boost::math::policies;
+
+// Errors give NaN or infinity instead of exceptions; every call is in long double, so
+// that x = t1 / (t1 + t2) carries more digits than the double result needs: in a tail
+// the result's relative error is its slope (about k) times x's (docs/statistik.md).
+using Politik = pol::policy<pol::domain_error<pol::ignore_error>, pol::pole_error<pol::ignore_error>,
+                            pol::overflow_error<pol::ignore_error>,
+                            pol::evaluation_error<pol::ignore_error>>;
+using Lang = long double;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double unendlich = std::numeric_limits<double>::infinity();
+
+// x = u / (u + v) and y = v / (u + v), each rounded once. Both are kept: the smaller is
+// the one passed on, since 1 - x near 1 would keep few of y's digits.
 struct Teilung {
-    double x;
-    double y;
+    Lang x;
+    Lang y;
 };
 
-Teilung teilung(double t1, double t2)
+// t1 against r * t2; scaled first, so that neither the product nor the sum overflows.
+Teilung teilung(double t1, double t2, double r = 1.0)
 {
-    // Scaled first, so that the sum cannot overflow.
-    const double groesser = std::max(t1, t2);
-    const double a = t1 / groesser;
-    const double b = t2 / groesser;
-    return {a / (a + b), b / (a + b)};
+    const Lang groesser = std::max(t1, t2);
+    const Lang u = t1 / groesser;
+    const Lang v = t2 / groesser * r;
+    const Lang s = std::max(u, v);
+    return {(u / s) / (u / s + v / s), (v / s) / (u / s + v / s)};
 }
+
+Lang ibeta(Lang a, Lang b, Lang x) { return bm::ibeta(a, b, x, Politik()); }
+Lang ibetac(Lang a, Lang b, Lang x) { return bm::ibetac(a, b, x, Politik()); }
+
+// I_x(a, b), or its complement, by whichever of x and y is the smaller.
+Lang unterhalb(Lang a, Lang b, const Teilung& t) { return t.x <= t.y ? ibeta(a, b, t.x) : ibetac(b, a, t.y); }
+Lang oberhalb(Lang a, Lang b, const Teilung& t) { return t.x <= t.y ? ibetac(a, b, t.x) : ibeta(b, a, t.y); }
+
+// X ~ Binomial(n, p) with p = t.y, q = t.x: X = k2 given k1 + k2 = n.
+struct Binomial {
+    std::int64_t n;
+    Teilung t;
+
+    // P(X >= k) = I_p(k, n - k + 1)
+    Lang ab(std::int64_t k) const
+    {
+        if (k <= 0) {
+            return 1;
+        }
+        if (k > n) {
+            return 0;
+        }
+        return oberhalb(static_cast<Lang>(n - k + 1), static_cast<Lang>(k), t);
+    }
+
+    // P(X <= k) = I_q(n - k, k + 1)
+    Lang bis(std::int64_t k) const
+    {
+        if (k < 0) {
+            return 0;
+        }
+        if (k >= n) {
+            return 1;
+        }
+        return unterhalb(static_cast<Lang>(n - k), static_cast<Lang>(k + 1), t);
+    }
+
+    // P(X = k) as the beta density, by the smaller of p and q.
+    Lang dichte(std::int64_t k) const
+    {
+        const Lang a = static_cast<Lang>(n - k + 1);
+        const Lang b = static_cast<Lang>(k + 1);
+        const Lang d = t.x <= t.y ? bm::ibeta_derivative(a, b, t.x, Politik()) : bm::ibeta_derivative(b, a, t.y, Politik());
+        return d / static_cast<Lang>(n + 1);
+    }
+};
+
+// R's two-sided rule: the tail at k and, beyond the mean, every outcome whose
+// probability is at most P(X = k) * (1 + 1e-7). The density falls monotonically away
+// from the mean, so the boundary is found by bisection. Fills the far tail, and returns
+// false when the result is 1 outright (k at the mean).
+bool ferner_schwanz(const Binomial& x, std::int64_t k, Lang& schwanz)
+{
+    const Lang m = static_cast<Lang>(x.n) * x.t.y;
+    const Lang kk = static_cast<Lang>(k);
+    if (kk == m) {
+        return false;
+    }
+    const Lang schwelle = x.dichte(k) * (1 + 1e-7L);
+    if (kk < m) {
+        // First i in [ceil(m), n] with P(X = i) <= schwelle; n + 1 if none.
+        auto lo = static_cast<std::int64_t>(std::ceil(m));
+        std::int64_t hi = x.n + 1;
+        while (lo < hi) {
+            const std::int64_t mitte = lo + (hi - lo) / 2;
+            if (x.dichte(mitte) <= schwelle) {
+                hi = mitte;
+            } else {
+                lo = mitte + 1;
+            }
+        }
+        schwanz = x.ab(lo);
+    } else {
+        // Last i in [0, floor(m)] with P(X = i) <= schwelle; -1 if none.
+        std::int64_t lo = -1;
+        auto hi = static_cast<std::int64_t>(std::floor(m));
+        while (lo < hi) {
+            const std::int64_t mitte = hi - (hi - lo) / 2;
+            if (x.dichte(mitte) <= schwelle) {
+                lo = mitte;
+            } else {
+                hi = mitte - 1;
+            }
+        }
+        schwanz = x.bis(lo);
+    }
+    return true;
+}
+
+struct Test {
+    double exakt;
+    double mitte;
+};
+
+Test test(const Messung& m, Alternative alternative, double r0)
+{
+    const Binomial x{static_cast<std::int64_t>(m.k1) + m.k2, teilung(m.t1, m.t2, r0)};
+    const std::int64_t k = m.k2;
+    const Lang halb = x.dichte(k) / 2;
+    switch (alternative) {
+    case Alternative::groesser:
+        return {static_cast<double>(x.ab(k)), static_cast<double>(x.ab(k + 1) + halb)};
+    case Alternative::kleiner:
+        return {static_cast<double>(x.bis(k)), static_cast<double>(x.bis(k - 1) + halb)};
+    case Alternative::zweiseitig:
+        break;
+    }
+    Lang schwanz = 0;
+    if (!ferner_schwanz(x, k, schwanz)) {
+        return {1.0, static_cast<double>(1 - halb)};
+    }
+    const Lang nah = static_cast<Lang>(k) < static_cast<Lang>(x.n) * x.t.y ? x.bis(k - 1) : x.ab(k + 1);
+    // Capped at 1 as R does; the mid-p is then 1 minus half the point, as statsmodels has it.
+    const Lang exakt = nah + 2 * halb + schwanz;
+    if (exakt >= 1) {
+        return {1.0, static_cast<double>(1 - halb)};
+    }
+    return {static_cast<double>(exakt), static_cast<double>(nah + halb + schwanz)};
+}
+
+// The ratio t1 * y / (t2 * x) of a beta quantile and its complement.
+double verhaeltnis(double t1, double t2, Lang x, Lang y)
+{
+    return static_cast<double>((static_cast<Lang>(t1) * y) / (static_cast<Lang>(t2) * x));
+}
+
+// The ratio r with P(rho <= r) = p, or with P(rho > r) = p when oben: each tail is
+// inverted as given, so that a small p keeps its digits on either side.
+double posterior_quantil(const Messung& m, Lang p, bool oben)
+{
+    const Lang a = static_cast<Lang>(m.k1) + 1;
+    const Lang b = static_cast<Lang>(m.k2) + 1;
+    // P(rho <= r) = I_y(b, a) with y = r t2 / (t1 + r t2)
+    Lang x = 0;
+    const Lang y = oben ? bm::ibetac_inv(b, a, p, &x, Politik()) : bm::ibeta_inv(b, a, p, &x, Politik());
+    return verhaeltnis(m.t1, m.t2, x, y);
+}
+
+struct Grenzen {
+    double unten;
+    double oben;
+};
+
+// Clopper-Pearson for p = r t2 / (t1 + r t2), turned into the ratio r = (p / q) (t1 / t2).
+Grenzen konfidenzintervall(const Messung& m, double konfidenz, Alternative alternative)
+{
+    const std::int64_t n = static_cast<std::int64_t>(m.k1) + m.k2;
+    const std::int64_t k = m.k2;
+    const auto unten = [&](Lang alpha) {
+        if (k == 0) {
+            return 0.0;
+        }
+        Lang q = 0;
+        const Lang p = bm::ibeta_inv(static_cast<Lang>(k), static_cast<Lang>(n - k + 1), alpha, &q, Politik());
+        return verhaeltnis(m.t1, m.t2, q, p);
+    };
+    const auto oben = [&](Lang alpha) {
+        if (k == n) {
+            return unendlich;
+        }
+        Lang q = 0;
+        const Lang p = bm::ibetac_inv(static_cast<Lang>(k + 1), static_cast<Lang>(n - k), alpha, &q, Politik());
+        return verhaeltnis(m.t1, m.t2, q, p);
+    };
+    const Lang aussen = 1 - static_cast<Lang>(konfidenz);
+    switch (alternative) {
+    case Alternative::groesser:
+        return {unten(aussen), unendlich};
+    case Alternative::kleiner:
+        return {0.0, oben(aussen)};
+    case Alternative::zweiseitig:
+        break;
+    }
+    return {unten(aussen / 2), oben(aussen / 2)};
+}
+
+bool anteil(double p) { return p > 0.0 && p < 1.0; }
 
 }  // namespace
 
 double wahrscheinlichkeit(const Messung& m)
 {
-    const double a = static_cast<double>(m.k1) + 1.0;
-    const double b = static_cast<double>(m.k2) + 1.0;
-    const Teilung t = teilung(m.t1, m.t2);
-    // I_x(a, b) = 1 - I_y(b, a)
-    return t.x <= t.y ? boost::math::ibeta(a, b, t.x) : boost::math::ibetac(b, a, t.y);
+    return static_cast<double>(
+        unterhalb(static_cast<Lang>(m.k1) + 1, static_cast<Lang>(m.k2) + 1, teilung(m.t1, m.t2)));
 }
 
 double irrtum(const Messung& m)
 {
-    const double a = static_cast<double>(m.k1) + 1.0;
-    const double b = static_cast<double>(m.k2) + 1.0;
-    const Teilung t = teilung(m.t1, m.t2);
-    return t.x <= t.y ? boost::math::ibetac(a, b, t.x) : boost::math::ibeta(b, a, t.y);
+    return static_cast<double>(
+        oberhalb(static_cast<Lang>(m.k1) + 1, static_cast<Lang>(m.k2) + 1, teilung(m.t1, m.t2)));
+}
+
+double verteilung(const Messung& m, double r)
+{
+    if (!gueltig(m) || std::isnan(r)) {
+        return nan;
+    }
+    if (r <= 0.0) {
+        return 0.0;
+    }
+    if (std::isinf(r)) {
+        return 1.0;
+    }
+    // P(rho > r) = I_x(k1 + 1, k2 + 1) with x = t1 / (t1 + r t2)
+    return static_cast<double>(
+        oberhalb(static_cast<Lang>(m.k1) + 1, static_cast<Lang>(m.k2) + 1, teilung(m.t1, m.t2, r)));
+}
+
+double quantil(const Messung& m, double q)
+{
+    if (!gueltig(m) || !anteil(q)) {
+        return nan;
+    }
+    // 1 - q is exact for q >= 1/2.
+    return q <= 0.5 ? posterior_quantil(m, q, false) : posterior_quantil(m, 1.0 - q, true);
+}
+
+bool gueltig(const Messung& m)
+{
+    return m.k1 >= 0 && m.k2 >= 0 && std::isfinite(m.t1) && std::isfinite(m.t2) && m.t1 > 0.0 && m.t2 > 0.0;
+}
+
+bool gueltig(const Vorgaben& v)
+{
+    return anteil(v.glaubwuerdigkeit) && anteil(v.konfidenz) && std::isfinite(v.verhaeltnis) && v.verhaeltnis > 0.0
+           && (v.alternative == Alternative::groesser || v.alternative == Alternative::kleiner
+               || v.alternative == Alternative::zweiseitig);
+}
+
+Auswertung auswerten(const Messung& m, const Vorgaben& v)
+{
+    Auswertung a{nan, nan, nan, nan, nan, nan, nan, nan, nan};
+    if (!gueltig(m) || !gueltig(v)) {
+        return a;
+    }
+    a.wahrscheinlichkeit = wahrscheinlichkeit(m);
+    a.irrtum = irrtum(m);
+    if (v.intervall) {
+        const Lang aussen = (1 - static_cast<Lang>(v.glaubwuerdigkeit)) / 2;
+        a.verhaeltnis = posterior_quantil(m, 0.5L, false);
+        a.verhaeltnis_unten = posterior_quantil(m, aussen, false);
+        a.verhaeltnis_oben = posterior_quantil(m, aussen, true);
+    }
+    if (v.test) {
+        const Test t = test(m, v.alternative, v.verhaeltnis);
+        a.p_exakt = t.exakt;
+        a.p_mitte = t.mitte;
+        const Grenzen g = konfidenzintervall(m, v.konfidenz, v.alternative);
+        a.konfidenz_unten = g.unten;
+        a.konfidenz_oben = g.oben;
+    }
+    return a;
 }
 
 }  // namespace plenvokat::statistik

@@ -47,9 +47,56 @@ Teilung teilung(double t1, double t2, double r = 1.0)
 Lang ibeta(Lang a, Lang b, Lang x) { return bm::ibeta(a, b, x, Politik()); }
 Lang ibetac(Lang a, Lang b, Lang x) { return bm::ibetac(a, b, x, Politik()); }
 
-// I_x(a, b), or its complement, by whichever of x and y is the smaller.
-Lang unterhalb(Lang a, Lang b, const Teilung& t) { return t.x <= t.y ? ibeta(a, b, t.x) : ibetac(b, a, t.y); }
-Lang oberhalb(Lang a, Lang b, const Teilung& t) { return t.x <= t.y ? ibetac(a, b, t.x) : ibeta(b, a, t.y); }
+// For whole a and b < 40, I_x(a, b) = P(Binomial(a + b - 1, x) >= a) is a sum of b terms.
+// Boost sums them too, but from pow(x, n) of an x that it takes as 1 - y: with x near 1
+// and n = 10^5, the rounding of x costs n times its digits, 1e-15 in the result. Here
+// the first term is exp(n log1p(-y)) from the y given. Returns a negative number when the
+// sum does not apply.
+constexpr Lang kurz_bis = 40;
+
+Lang kurze_summe(Lang a, Lang b, Lang x, Lang y)
+{
+    if (b >= kurz_bis || x <= 0 || y <= 0) {
+        return -1;
+    }
+    const Lang n = a + b - 1;
+    const Lang erster = std::exp(n * (x > 0.5L ? std::log1p(-y) : std::log(x)));
+    if (erster <= std::numeric_limits<Lang>::min()) {
+        return -1;
+    }
+    // From j = n down to j = a: term(j - 1) = term(j) * j / (n - j + 1) * y / x
+    Lang term = erster;
+    Lang summe = erster;
+    for (Lang j = n; j > a; j -= 1) {
+        term *= (j * y) / ((n - j + 1) * x);
+        summe += term;
+    }
+    return summe;
+}
+
+// I_x(a, b), or its complement: the short sum where it applies and is not the larger
+// part of 1, else Boost by whichever of x and y is the smaller.
+Lang unterhalb(Lang a, Lang b, const Teilung& t)
+{
+    if (const Lang s = kurze_summe(a, b, t.x, t.y); s >= 0) {
+        return s;
+    }
+    if (const Lang s = kurze_summe(b, a, t.y, t.x); s >= 0 && s <= 0.5L) {
+        return 1 - s;
+    }
+    return t.x <= t.y ? ibeta(a, b, t.x) : ibetac(b, a, t.y);
+}
+
+Lang oberhalb(Lang a, Lang b, const Teilung& t)
+{
+    if (const Lang s = kurze_summe(b, a, t.y, t.x); s >= 0) {
+        return s;
+    }
+    if (const Lang s = kurze_summe(a, b, t.x, t.y); s >= 0 && s <= 0.5L) {
+        return 1 - s;
+    }
+    return t.x <= t.y ? ibetac(a, b, t.x) : ibeta(b, a, t.y);
+}
 
 // X ~ Binomial(n, p) with p = t.y, q = t.x: X = k2 given k1 + k2 = n.
 struct Binomial {

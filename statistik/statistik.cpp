@@ -67,7 +67,9 @@ Lang kurze_summe(Lang a, Lang b, Lang x, Lang y)
     // From j = n down to j = a: term(j - 1) = term(j) * j / (n - j + 1) * y / x
     Lang term = erster;
     Lang summe = erster;
-    for (Lang j = n; j > a; j -= 1) {
+    const auto schritte = static_cast<int>(b) - 1;
+    for (int i = 0; i < schritte; ++i) {
+        const Lang j = n - static_cast<Lang>(i);
         term *= (j * y) / ((n - j + 1) * x);
         summe += term;
     }

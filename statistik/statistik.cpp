@@ -139,44 +139,61 @@ struct Binomial {
     }
 };
 
+// The first i in [lo, hi] where the monotone wahr(i) (false, then true) holds, hi + 1 if
+// none. Gallops from the guess, so that a good guess costs a few evaluations.
+template <class Praedikat>
+std::int64_t erstes(std::int64_t lo, std::int64_t hi, std::int64_t schaetzung, const Praedikat& wahr)
+{
+    schaetzung = std::clamp(schaetzung, lo, hi);
+    std::int64_t falsch_bis = lo - 1;  // wahr is false here (or it lies below lo)
+    std::int64_t wahr_ab = hi + 1;     // and true here (or it lies above hi)
+    if (wahr(schaetzung)) {
+        wahr_ab = schaetzung;
+        for (std::int64_t schritt = 1; wahr_ab - schritt >= lo; schritt *= 2) {
+            if (!wahr(wahr_ab - schritt)) {
+                falsch_bis = wahr_ab - schritt;
+                break;
+            }
+            wahr_ab -= schritt;
+        }
+    } else {
+        falsch_bis = schaetzung;
+        for (std::int64_t schritt = 1; falsch_bis + schritt <= hi; schritt *= 2) {
+            if (wahr(falsch_bis + schritt)) {
+                wahr_ab = falsch_bis + schritt;
+                break;
+            }
+            falsch_bis += schritt;
+        }
+    }
+    while (wahr_ab - falsch_bis > 1) {
+        const std::int64_t mitte = falsch_bis + (wahr_ab - falsch_bis) / 2;
+        (wahr(mitte) ? wahr_ab : falsch_bis) = mitte;
+    }
+    return wahr_ab;
+}
+
 // R's two-sided rule: the tail at k and, beyond the mean, every outcome whose
-// probability is at most P(X = k) * (1 + 1e-7). The density falls monotonically away
-// from the mean, so the boundary is found by bisection. Fills the far tail, and returns
-// false when the result is 1 outright (k at the mean).
-bool ferner_schwanz(const Binomial& x, std::int64_t k, Lang& schwanz)
+// probability is at most P(X = k) * (1 + 1e-7). The probabilities fall monotonically
+// away from the mean, so the far tail's boundary is searched for, from k's mirror image.
+// Fills the far tail, and returns false when the result is 1 outright (k at the mean).
+bool ferner_schwanz(const Binomial& x, std::int64_t k, Lang punkt, Lang& schwanz)
 {
     const Lang m = static_cast<Lang>(x.n) * x.t.y;
     const Lang kk = static_cast<Lang>(k);
     if (kk == m) {
         return false;
     }
-    const Lang schwelle = x.dichte(k) * (1 + 1e-7L);
+    const Lang schwelle = punkt * (1 + 1e-7L);
+    const auto spiegel = static_cast<std::int64_t>(std::round(2 * m - kk));
     if (kk < m) {
-        // First i in [ceil(m), n] with P(X = i) <= schwelle; n + 1 if none.
-        auto lo = static_cast<std::int64_t>(std::ceil(m));
-        std::int64_t hi = x.n + 1;
-        while (lo < hi) {
-            const std::int64_t mitte = lo + (hi - lo) / 2;
-            if (x.dichte(mitte) <= schwelle) {
-                hi = mitte;
-            } else {
-                lo = mitte + 1;
-            }
-        }
-        schwanz = x.ab(lo);
+        const std::int64_t j = erstes(static_cast<std::int64_t>(std::ceil(m)), x.n, spiegel,
+                                      [&](std::int64_t i) { return x.dichte(i) <= schwelle; });
+        schwanz = x.ab(j);
     } else {
-        // Last i in [0, floor(m)] with P(X = i) <= schwelle; -1 if none.
-        std::int64_t lo = -1;
-        auto hi = static_cast<std::int64_t>(std::floor(m));
-        while (lo < hi) {
-            const std::int64_t mitte = hi - (hi - lo) / 2;
-            if (x.dichte(mitte) <= schwelle) {
-                lo = mitte;
-            } else {
-                hi = mitte - 1;
-            }
-        }
-        schwanz = x.bis(lo);
+        const std::int64_t j = erstes(0, static_cast<std::int64_t>(std::floor(m)), spiegel,
+                                      [&](std::int64_t i) { return x.dichte(i) > schwelle; });
+        schwanz = x.bis(j - 1);
     }
     return true;
 }
@@ -200,7 +217,7 @@ Test test(const Messung& m, Alternative alternative, double r0)
         break;
     }
     Lang schwanz = 0;
-    if (!ferner_schwanz(x, k, schwanz)) {
+    if (!ferner_schwanz(x, k, 2 * halb, schwanz)) {
         return {1.0, static_cast<double>(1 - halb)};
     }
     const Lang nah = static_cast<Lang>(k) < static_cast<Lang>(x.n) * x.t.y ? x.bis(k - 1) : x.ab(k + 1);

@@ -235,16 +235,57 @@ double verhaeltnis(double t1, double t2, Lang x, Lang y)
     return static_cast<double>((static_cast<Lang>(t1) * y) / (static_cast<Lang>(t2) * x));
 }
 
-// The ratio r with P(rho <= r) = p, or with P(rho > r) = p when oben: each tail is
-// inverted as given, so that a small p keeps its digits on either side.
+// Boost's inverse in double only, as the start for Newton's steps.
+using Schnell = pol::policy<pol::promote_double<false>, pol::domain_error<pol::ignore_error>,
+                            pol::pole_error<pol::ignore_error>, pol::overflow_error<pol::ignore_error>,
+                            pol::evaluation_error<pol::ignore_error>>;
+
+// x with I_x(a, b) = p, or with 1 - I_x(a, b) = p when oben, and y = 1 - x: each tail
+// inverted as given, so that a small p keeps its digits on either side. Boost's inverse in
+// long double costs 5-13 us; its inverse in double takes 1 us, and one or two Newton steps
+// in long double on the smaller of x and y make it as exact. Boost's long double inverse
+// remains for the starts that are not good enough.
+Teilung umkehren(Lang a, Lang b, Lang p, bool oben)
+{
+    double yd = 0;
+    const double xd = oben ? bm::ibetac_inv(static_cast<double>(a), static_cast<double>(b), static_cast<double>(p), &yd, Schnell())
+                           : bm::ibeta_inv(static_cast<double>(a), static_cast<double>(b), static_cast<double>(p), &yd, Schnell());
+    // The larger one from the smaller, in long double: the tails take the two as exact
+    // complements, and a double's rounding raised to the power n would cost n ulps.
+    Teilung t = xd <= yd ? Teilung{xd, 1 - static_cast<Lang>(xd)} : Teilung{1 - static_cast<Lang>(yd), yd};
+    if (std::min(xd, yd) > 1e-280) {
+        for (int schritt = 0; schritt < 4; ++schritt) {
+            const Lang f = (oben ? oberhalb(a, b, t) : unterhalb(a, b, t)) - p;
+            const Lang g = t.x <= t.y ? bm::ibeta_derivative(a, b, t.x, Politik()) : bm::ibeta_derivative(b, a, t.y, Politik());
+            const Lang dx = oben ? f / g : -f / g;
+            if (t.x <= t.y) {
+                t.x += dx;
+                t.y = 1 - t.x;
+            } else {
+                t.y -= dx;
+                t.x = 1 - t.y;
+            }
+            if (!(t.x > 0 && t.y > 0)) {
+                break;
+            }
+            // Newton's error after a step of relative size s is about (a + b) s^2.
+            const Lang s = std::fabs(dx) / std::min(t.x, t.y);
+            if (s * s * (a + b) < 1e-20L) {
+                return t;
+            }
+        }
+    }
+    Lang y = 0;
+    const Lang x = oben ? bm::ibetac_inv(a, b, p, &y, Politik()) : bm::ibeta_inv(a, b, p, &y, Politik());
+    return {x, y};
+}
+
+// The ratio r with P(rho <= r) = p, or with P(rho > r) = p when oben.
 double posterior_quantil(const Messung& m, Lang p, bool oben)
 {
-    const Lang a = static_cast<Lang>(m.k1) + 1;
-    const Lang b = static_cast<Lang>(m.k2) + 1;
     // P(rho <= r) = I_y(b, a) with y = r t2 / (t1 + r t2)
-    Lang x = 0;
-    const Lang y = oben ? bm::ibetac_inv(b, a, p, &x, Politik()) : bm::ibeta_inv(b, a, p, &x, Politik());
-    return verhaeltnis(m.t1, m.t2, x, y);
+    const Teilung t = umkehren(static_cast<Lang>(m.k2) + 1, static_cast<Lang>(m.k1) + 1, p, oben);
+    return verhaeltnis(m.t1, m.t2, t.y, t.x);
 }
 
 struct Grenzen {
@@ -261,17 +302,15 @@ Grenzen konfidenzintervall(const Messung& m, double konfidenz, Alternative alter
         if (k == 0) {
             return 0.0;
         }
-        Lang q = 0;
-        const Lang p = bm::ibeta_inv(static_cast<Lang>(k), static_cast<Lang>(n - k + 1), alpha, &q, Politik());
-        return verhaeltnis(m.t1, m.t2, q, p);
+        const Teilung t = umkehren(static_cast<Lang>(k), static_cast<Lang>(n - k + 1), alpha, false);
+        return verhaeltnis(m.t1, m.t2, t.y, t.x);
     };
     const auto oben = [&](Lang alpha) {
         if (k == n) {
             return unendlich;
         }
-        Lang q = 0;
-        const Lang p = bm::ibetac_inv(static_cast<Lang>(k + 1), static_cast<Lang>(n - k), alpha, &q, Politik());
-        return verhaeltnis(m.t1, m.t2, q, p);
+        const Teilung t = umkehren(static_cast<Lang>(k + 1), static_cast<Lang>(n - k), alpha, true);
+        return verhaeltnis(m.t1, m.t2, t.y, t.x);
     };
     const Lang aussen = 1 - static_cast<Lang>(konfidenz);
     switch (alternative) {

@@ -302,8 +302,9 @@ def test_csv(zufall):
         "The number in brackets is the peer's distance from the true formulas evaluated with those roundings.",
         "Where that stays above 1e-13 for statsmodels, scipy's binomial tails are the cause (Boost in double",
         "precision): at statsmodels' own p, binom.cdf(58826, 68729, p) is 1.8e-12 from mpmath's value.",
-        "R gives no answer below its smallest double (9.9e-324 where the true p-value is 5e-47708); both",
-        "are within 1e-300. statsmodels gives none for the two-sided test of k1 = k2 = 0 (scipy wants n >= 1).",
+        "Below the doubles' range R writes 9.9e-324 where the true p-value is 5e-47708; both are within 1e-300.",
+        "statsmodels gives no two-sided answer for k1 = k2 = 0 (scipy wants n >= 1), and it is called with",
+        "numpy floats: with Python floats it raises ZeroDivisionError for k1 = 0 (its ratio estimate).",
     ]
     return kopf, ["k1", "k2", "t1", "t2", "r0", "alternative", "konfidenz", "r_p", "r_unten", "r_oben", "sm_mitte",
                   "p_exakt", "p_mitte", "unten", "oben", "hinweis"], zeilen

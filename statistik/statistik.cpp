@@ -89,16 +89,8 @@ Lang unterhalb(Lang a, Lang b, const Teilung& t)
     return t.x <= t.y ? ibeta(a, b, t.x) : ibetac(b, a, t.y);
 }
 
-Lang oberhalb(Lang a, Lang b, const Teilung& t)
-{
-    if (const Lang s = kurze_summe(b, a, t.y, t.x); s >= 0) {
-        return s;
-    }
-    if (const Lang s = kurze_summe(a, b, t.x, t.y); s >= 0 && s <= 0.5L) {
-        return 1 - s;
-    }
-    return t.x <= t.y ? ibetac(a, b, t.x) : ibeta(b, a, t.y);
-}
+// 1 - I_x(a, b) = I_y(b, a)
+Lang oberhalb(Lang a, Lang b, const Teilung& t) { return unterhalb(b, a, {t.y, t.x}); }
 
 // X ~ Binomial(n, p) with p = t.y, q = t.x: X = k2 given k1 + k2 = n.
 struct Binomial {

@@ -27,8 +27,9 @@ using Lang = long double;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double unendlich = std::numeric_limits<double>::infinity();
 
-// x = u / (u + v) and y = v / (u + v), each rounded once. Both are kept: the smaller is
-// the one passed on, since 1 - x near 1 would keep few of y's digits.
+// x = u / (u + v) and y = v / (u + v), each to a few units in long double's last place.
+// Both are kept: the smaller is the one passed on, since 1 - x near 1 would keep few of
+// y's digits.
 struct Teilung {
     Lang x;
     Lang y;

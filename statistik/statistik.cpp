@@ -20,8 +20,8 @@ namespace pol = boost::math::policies;
 // that x = t1 / (t1 + t2) carries more digits than the double result needs: in a tail
 // the result's relative error is its slope (about k) times x's (docs/statistik.md).
 using Politik = pol::policy<pol::domain_error<pol::ignore_error>, pol::pole_error<pol::ignore_error>,
-                            pol::overflow_error<pol::ignore_error>,
-                            pol::evaluation_error<pol::ignore_error>>;
+                            pol::overflow_error<pol::ignore_error>, pol::evaluation_error<pol::ignore_error>,
+                            pol::rounding_error<pol::ignore_error>>;
 using Lang = long double;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -231,7 +231,7 @@ double verhaeltnis(double t1, double t2, Lang x, Lang y)
 // Boost's inverse in double only, as the start for Newton's steps.
 using Schnell = pol::policy<pol::promote_double<false>, pol::domain_error<pol::ignore_error>,
                             pol::pole_error<pol::ignore_error>, pol::overflow_error<pol::ignore_error>,
-                            pol::evaluation_error<pol::ignore_error>>;
+                            pol::evaluation_error<pol::ignore_error>, pol::rounding_error<pol::ignore_error>>;
 
 // x with I_x(a, b) = p, or with 1 - I_x(a, b) = p when oben, and y = 1 - x: each tail
 // inverted as given, so that a small p keeps its digits on either side. Boost's inverse in

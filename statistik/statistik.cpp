@@ -6,6 +6,7 @@
 #include <boost/math/special_functions/beta.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -16,13 +17,20 @@ namespace {
 namespace bm = boost::math;
 namespace pol = boost::math::policies;
 
-// Errors give NaN or infinity instead of exceptions; every call is in long double, so
-// that x = t1 / (t1 + t2) carries more digits than the double result needs: in a tail
-// the result's relative error is its slope (about k) times x's (docs/statistik.md).
-using Politik = pol::policy<pol::domain_error<pol::ignore_error>, pol::pole_error<pol::ignore_error>,
-                            pol::overflow_error<pol::ignore_error>, pol::evaluation_error<pol::ignore_error>,
-                            pol::rounding_error<pol::ignore_error>>;
+// Errors give NaN or infinity instead of exceptions. Every call is in x87's long double
+// where there is one, so that x = t1 / (t1 + t2) carries more digits than the double
+// result needs: in a tail the result's relative error is its slope (about k) times x's
+// (docs/statistik.md). Elsewhere long double is 128 bits in software, and on WebAssembly
+// musl computes its exp and log only as exactly as double's: there Boost's double code
+// is the exact one, and its long double code gives 0 for 4e-201.
+#if LDBL_MANT_DIG == 64
 using Lang = long double;
+#else
+using Lang = double;
+#endif
+using Politik = pol::policy<pol::promote_double<false>, pol::domain_error<pol::ignore_error>,
+                            pol::pole_error<pol::ignore_error>, pol::overflow_error<pol::ignore_error>,
+                            pol::evaluation_error<pol::ignore_error>, pol::rounding_error<pol::ignore_error>>;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double unendlich = std::numeric_limits<double>::infinity();
@@ -228,11 +236,6 @@ double verhaeltnis(double t1, double t2, Lang x, Lang y)
     return static_cast<double>((static_cast<Lang>(t1) * y) / (static_cast<Lang>(t2) * x));
 }
 
-// Boost's inverse in double only, as the start for Newton's steps.
-using Schnell = pol::policy<pol::promote_double<false>, pol::domain_error<pol::ignore_error>,
-                            pol::pole_error<pol::ignore_error>, pol::overflow_error<pol::ignore_error>,
-                            pol::evaluation_error<pol::ignore_error>, pol::rounding_error<pol::ignore_error>>;
-
 // x with I_x(a, b) = p, or with 1 - I_x(a, b) = p when oben, and y = 1 - x: each tail
 // inverted as given, so that a small p keeps its digits on either side. Boost's inverse in
 // long double costs 5-13 us; its inverse in double takes 1 us, and one or two Newton steps
@@ -241,8 +244,8 @@ using Schnell = pol::policy<pol::promote_double<false>, pol::domain_error<pol::i
 Teilung umkehren(Lang a, Lang b, Lang p, bool oben)
 {
     double yd = 0;
-    const double xd = oben ? bm::ibetac_inv(static_cast<double>(a), static_cast<double>(b), static_cast<double>(p), &yd, Schnell())
-                           : bm::ibeta_inv(static_cast<double>(a), static_cast<double>(b), static_cast<double>(p), &yd, Schnell());
+    const double xd = oben ? bm::ibetac_inv(static_cast<double>(a), static_cast<double>(b), static_cast<double>(p), &yd, Politik())
+                           : bm::ibeta_inv(static_cast<double>(a), static_cast<double>(b), static_cast<double>(p), &yd, Politik());
     // The larger one from the smaller, in long double: the tails take the two as exact
     // complements, and a double's rounding raised to the power n would cost n ulps.
     Teilung t = xd <= yd ? Teilung{xd, 1 - static_cast<Lang>(xd)} : Teilung{1 - static_cast<Lang>(yd), yd};

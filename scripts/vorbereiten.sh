@@ -39,7 +39,7 @@ testpakete=(
   locales dpkg-dev desktop-file-utils
   clang libclang-rt-14-dev clang-tidy cppcheck
   build-essential debhelper equivs devscripts lintian autopkgtest reuse appstream qt6-translations-l10n
-  man-db
+  man-db emscripten
 )
 
 gebaut_in() {

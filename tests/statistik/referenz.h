@@ -2,15 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The stored reference tables: CSV with '#' comments, numbers read by from_chars, so
-// that the decimal comma of the locale cannot change them.
+// that the decimal comma of the locale cannot change them. Without GoogleTest, since the
+// WebAssembly check reads them too: a fault is said on standard error and gives NaN.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "statistik.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -27,7 +30,7 @@ struct Tabelle {
     {
         const auto it = std::find(spalten.begin(), spalten.end(), name);
         if (it == spalten.end()) {
-            ADD_FAILURE() << "no column " << name;
+            std::fprintf(stderr, "no column %s\n", name.c_str());
             return 0;
         }
         return static_cast<std::size_t>(it - spalten.begin());
@@ -48,13 +51,13 @@ inline std::vector<std::string> felder(const std::string& zeile)
     return ergebnis;
 }
 
-inline Tabelle lesen(const std::string& name)
+inline Tabelle lesen(const std::string& ordner, const std::string& name)
 {
     Tabelle t;
-    const std::string pfad = std::string(PLENVOKAT_STATISTIK_DATEN) + "/" + name;
+    const std::string pfad = ordner + "/" + name;
     std::ifstream datei(pfad);
     if (!datei) {
-        ADD_FAILURE() << "cannot read " << pfad;
+        std::fprintf(stderr, "cannot read %s\n", pfad.c_str());
         return t;
     }
     std::string zeile;
@@ -78,12 +81,21 @@ inline double zahl(const std::string& text)
     if (text.empty()) {
         return wert;
     }
+#if defined(__cpp_lib_to_chars)
     const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
     if (fehler == std::errc::result_out_of_range) {  // the true values go below doubles' range
         return text.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
     }
-    if (fehler != std::errc() || ende != text.data() + text.size()) {
-        ADD_FAILURE() << "not a number: " << text;
+    const bool gelesen = fehler == std::errc() && ende == text.data() + text.size();
+#else
+    // emscripten's libc++ reads no double by from_chars; its check runs in the C locale.
+    char* ende = nullptr;
+    wert = std::strtod(text.c_str(), &ende);
+    const bool gelesen = ende == text.c_str() + text.size();
+#endif
+    if (!gelesen) {
+        std::fprintf(stderr, "not a number: %s\n", text.c_str());
+        return std::numeric_limits<double>::quiet_NaN();
     }
     return wert;
 }
@@ -93,7 +105,8 @@ inline std::int32_t ganzzahl(const std::string& text)
     std::int32_t wert = -1;
     const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
     if (fehler != std::errc() || ende != text.data() + text.size()) {
-        ADD_FAILURE() << "not a whole number: " << text;
+        std::fprintf(stderr, "not a whole number: %s\n", text.c_str());
+        return -1;
     }
     return wert;
 }
@@ -111,6 +124,25 @@ inline double abstand(double ist, double soll)
         return 0.0;
     }
     return std::fabs(ist - soll) / std::fabs(soll);
+}
+
+// Every table starts with k1, k2, t1, t2.
+inline plenvokat::statistik::Messung messung(const std::vector<std::string>& f)
+{
+    return {ganzzahl(f[0]), ganzzahl(f[1]), zahl(f[2]), zahl(f[3])};
+}
+
+// test.csv's r0, alternative and konfidenz (columns 5 to 7).
+inline plenvokat::statistik::Vorgaben vorgaben(const std::vector<std::string>& f)
+{
+    using plenvokat::statistik::Alternative;
+    plenvokat::statistik::Vorgaben v;
+    v.verhaeltnis = zahl(f[4]);
+    v.alternative = f[5] == "kleiner"      ? Alternative::kleiner
+                    : f[5] == "zweiseitig" ? Alternative::zweiseitig
+                                           : Alternative::groesser;
+    v.konfidenz = zahl(f[6]);
+    return v;
 }
 
 }  // namespace referenz

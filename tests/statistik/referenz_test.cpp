@@ -21,14 +21,6 @@ constexpr double gegen_wahr = 4e-15;
 // Against the peers, where they are accurate themselves (the column hinweis names the others).
 constexpr double gegen_peer = 1e-12;
 
-Alternative alternative(const std::string& name)
-{
-    if (name == "kleiner") {
-        return Alternative::kleiner;
-    }
-    return name == "zweiseitig" ? Alternative::zweiseitig : Alternative::groesser;
-}
-
 // The worst relative difference of one column, and where.
 struct Schlimmste {
     double abstand = 0.0;
@@ -45,11 +37,11 @@ struct Schlimmste {
 
 TEST(Referenz, TestWieRUndStatsmodels)
 {
-    const referenz::Tabelle t = referenz::lesen("test.csv");
+    const referenz::Tabelle t = referenz::lesen(PLENVOKAT_STATISTIK_DATEN, "test.csv");
     ASSERT_EQ(t.zeilen.size(), 300U);
     const auto spalte = [&](const char* name) { return t.spalte(name); };
     const std::size_t k1 = spalte("k1"), k2 = spalte("k2"), t1 = spalte("t1"), t2 = spalte("t2"), r0 = spalte("r0"),
-                      alt = spalte("alternative"), konf = spalte("konfidenz"), hinweis = spalte("hinweis");
+                      alt = spalte("alternative"), hinweis = spalte("hinweis");
     // our number, R's or statsmodels' column, the true column, the peer's name in hinweis
     struct Vergleich {
         const char* name;
@@ -68,13 +60,7 @@ TEST(Referenz, TestWieRUndStatsmodels)
     std::array<Schlimmste, 4> peer_schlimmste{};
     for (std::size_t z = 0; z < t.zeilen.size(); ++z) {
         const auto& f = t.zeilen[z];
-        const Messung m{referenz::ganzzahl(f[k1]), referenz::ganzzahl(f[k2]), referenz::zahl(f[t1]),
-                        referenz::zahl(f[t2])};
-        Vorgaben v;
-        v.verhaeltnis = referenz::zahl(f[r0]);
-        v.alternative = alternative(f[alt]);
-        v.konfidenz = referenz::zahl(f[konf]);
-        const Auswertung a = auswerten(m, v);
+        const Auswertung a = auswerten(referenz::messung(f), referenz::vorgaben(f));
         for (std::size_t i = 0; i < vergleiche.size(); ++i) {
             const Vergleich& c = vergleiche[i];
             const double ist = a.*c.wert;
@@ -102,14 +88,14 @@ TEST(Referenz, TestWieRUndStatsmodels)
 
 TEST(Referenz, PosteriorquantileWieIntegration)
 {
-    const referenz::Tabelle t = referenz::lesen("posterior.csv");
+    const referenz::Tabelle t = referenz::lesen(PLENVOKAT_STATISTIK_DATEN, "posterior.csv");
     ASSERT_EQ(t.zeilen.size(), 50U);
     const std::array<double, 3> qs{0.025, 0.5, 0.975};
     const std::array<std::size_t, 3> spalten{t.spalte("q0025"), t.spalte("q05"), t.spalte("q0975")};
     Schlimmste schlimmste;
     for (std::size_t z = 0; z < t.zeilen.size(); ++z) {
         const auto& f = t.zeilen[z];
-        const Messung m{referenz::ganzzahl(f[0]), referenz::ganzzahl(f[1]), referenz::zahl(f[2]), referenz::zahl(f[3])};
+        const Messung m = referenz::messung(f);
         for (std::size_t i = 0; i < qs.size(); ++i) {
             const double ist = quantil(m, qs[i]);
             const double a = referenz::abstand(ist, referenz::zahl(f[spalten[i]]));
@@ -131,12 +117,12 @@ TEST(Referenz, PosteriorquantileWieIntegration)
 // Issue 18: times from 1e-300 to 1e300, ratios up to 1e12, both tails to 1e-15.
 TEST(Referenz, WahrscheinlichkeitMitZeiten)
 {
-    const referenz::Tabelle t = referenz::lesen("wahrscheinlichkeit.csv");
+    const referenz::Tabelle t = referenz::lesen(PLENVOKAT_STATISTIK_DATEN, "wahrscheinlichkeit.csv");
     ASSERT_EQ(t.zeilen.size(), 300U);
     Schlimmste schlimmste;
     for (std::size_t z = 0; z < t.zeilen.size(); ++z) {
         const auto& f = t.zeilen[z];
-        const Messung m{referenz::ganzzahl(f[0]), referenz::ganzzahl(f[1]), referenz::zahl(f[2]), referenz::zahl(f[3])};
+        const Messung m = referenz::messung(f);
         const double p = wahrscheinlichkeit(m);
         const double q = irrtum(m);
         const double ap = referenz::abstand(p, referenz::zahl(f[4]));

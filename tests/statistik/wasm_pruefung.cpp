@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The library as the web page builds it, by emscripten, against the stored true values.
+// There long double is not x87's, so the library computes in double: x = t1 / (t1 + t2)
+// keeps 16 digits, and a tail at 10^5 counts keeps about 12 (docs/statistik.md).
+#include "referenz.h"
+#include "statistik.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace plenvokat::statistik;
+
+namespace {
+
+int fehler = 0;
+
+void pruefen(const char* was, double ist, const std::string& soll, double grenze, std::size_t zeile)
+{
+    const double a = referenz::abstand(ist, referenz::zahl(soll));
+    if (!(a <= grenze)) {
+        std::fprintf(stderr, "%s in row %zu: %.17g, true %s (%.2g > %.2g)\n", was, zeile + 1, ist, soll.c_str(), a,
+                     grenze);
+        ++fehler;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wasm_pruefung FOLDER\n");
+        return 2;
+    }
+    const std::string ordner = argv[1];
+    const referenz::Tabelle test = referenz::lesen(ordner, "test.csv");
+    for (std::size_t z = 0; z < test.zeilen.size(); ++z) {
+        const auto& f = test.zeilen[z];
+        const Auswertung a = auswerten(referenz::messung(f), referenz::vorgaben(f));
+        pruefen("p_exakt", a.p_exakt, f[11], 1e-11, z);
+        pruefen("p_mitte", a.p_mitte, f[12], 1e-11, z);
+        pruefen("konfidenz_unten", a.konfidenz_unten, f[13], 1e-13, z);
+        pruefen("konfidenz_oben", a.konfidenz_oben, f[14], 1e-13, z);
+    }
+    const referenz::Tabelle posterior = referenz::lesen(ordner, "posterior.csv");
+    for (std::size_t z = 0; z < posterior.zeilen.size(); ++z) {
+        const auto& f = posterior.zeilen[z];
+        pruefen("q 0.025", quantil(referenz::messung(f), 0.025), f[4], 1e-13, z);
+        pruefen("q 0.5", quantil(referenz::messung(f), 0.5), f[5], 1e-13, z);
+        pruefen("q 0.975", quantil(referenz::messung(f), 0.975), f[6], 1e-13, z);
+    }
+    const referenz::Tabelle p = referenz::lesen(ordner, "wahrscheinlichkeit.csv");
+    for (std::size_t z = 0; z < p.zeilen.size(); ++z) {
+        const auto& f = p.zeilen[z];
+        pruefen("wahrscheinlichkeit", wahrscheinlichkeit(referenz::messung(f)), f[4], 1e-11, z);
+        pruefen("irrtum", irrtum(referenz::messung(f)), f[5], 1e-11, z);
+    }
+    const std::size_t zeilen = test.zeilen.size() + posterior.zeilen.size() + p.zeilen.size();
+    std::printf("%zu rows, %d off\n", zeilen, fehler);
+    return fehler == 0 && zeilen == 650 ? 0 : 1;
+}

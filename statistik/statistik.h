@@ -33,15 +33,15 @@ struct Vorgaben {
 // All numbers for one pair. Those not asked for in Vorgaben are NaN; an unbounded
 // confidence limit is +infinity.
 struct Auswertung {
-    double wahrscheinlichkeit;
-    double irrtum;
-    double verhaeltnis;  // posterior median of (lambda2 / t2) / (lambda1 / t1)
-    double verhaeltnis_unten;
+    double wahrscheinlichkeit;  // P(lambda2 / t2 > lambda1 / t1)
+    double irrtum;              // 1 - wahrscheinlichkeit
+    double verhaeltnis;         // posterior median of rho = (lambda2 / t2) / (lambda1 / t1)
+    double verhaeltnis_unten;   // equal-tailed credible interval of rho (Vorgaben::intervall)
     double verhaeltnis_oben;
-    double p_exakt;
-    double p_mitte;
-    double konfidenz_unten;
-    double konfidenz_oben;
+    double p_exakt;          // exact conditional p-value (Vorgaben::test)
+    double p_mitte;          // its mid-p
+    double konfidenz_unten;  // conditional (Clopper-Pearson) confidence interval of rho
+    double konfidenz_oben;   // +infinity when unbounded
 };
 
 // P(lambda2 / t2 > lambda1 / t1) with flat priors: I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2).

@@ -1,0 +1,92 @@
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Debian's headless chromium through Debian's chromedriver, and the page's server."""
+
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+WURZEL = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(WURZEL / 'web'))
+import dienen  # noqa: E402
+
+CHROMIUM = '/usr/bin/chromium'
+CHROMEDRIVER = '/usr/bin/chromedriver'
+
+
+def seitenordner():
+    return Path(os.environ.get('PLENVOKAT_SEITE', WURZEL / 'build-web' / 'seite'))
+
+
+class Server:
+    """The page on 127.0.0.1 at a free port, served from a thread of this process."""
+
+    def __init__(self, ordner=None):
+        self.server = dienen.server(ordner or seitenordner())
+        self.port = self.server.server_port
+        self.faden = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.faden.start()
+
+    @property
+    def adresse(self):
+        return f'http://127.0.0.1:{self.port}/'
+
+    def beenden(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.faden.join()
+
+
+class Browser:
+    """A headless chromium with a fresh profile, started and ended by its owner."""
+
+    def __init__(self, sprache='de-DE', breite=800, hoehe=900):
+        self.profil = tempfile.mkdtemp(prefix='plenvokat-chromium-')
+        o = webdriver.ChromeOptions()
+        o.binary_location = CHROMIUM
+        for schalter in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                         '--disable-background-networking', '--disable-component-update',
+                         '--disable-sync', '--disable-dev-shm-usage', f'--user-data-dir={self.profil}',
+                         f'--lang={sprache}', f'--window-size={breite},{hoehe}',
+                         '--force-device-scale-factor=1', '--hide-scrollbars'):
+            o.add_argument(schalter)
+        if os.geteuid() == 0:
+            o.add_argument('--no-sandbox')  # chromium refuses its sandbox to root
+        o.add_experimental_option('prefs', {'intl.accept_languages': sprache})
+        o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+        self.protokolldatei = Path(self.profil).with_suffix('.chromedriver.log')
+        self.dienst = Service(CHROMEDRIVER, log_output=str(self.protokolldatei)) \
+            if 'log_output' in Service.__init__.__code__.co_varnames else \
+            Service(CHROMEDRIVER, log_path=str(self.protokolldatei))
+        self.treiber = webdriver.Chrome(service=self.dienst, options=o)
+
+    def beenden(self):
+        try:
+            self.treiber.quit()
+        finally:
+            shutil.rmtree(self.profil, ignore_errors=True)
+            self.protokolldatei.unlink(missing_ok=True)
+
+    def meldungen(self):
+        """The console's entries since the last call."""
+        return self.treiber.get_log('browser')
+
+
+def warten(bedingung, was, frist=10.0):
+    """Waits for bedingung() to be true; the failure says what did not arrive."""
+    ende = time.monotonic() + frist
+    while True:
+        wert = bedingung()
+        if wert:
+            return wert
+        if time.monotonic() > ende:
+            raise AssertionError(f'within {frist} s: {was}')
+        time.sleep(0.005)

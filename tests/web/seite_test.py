@@ -1,0 +1,443 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The page in headless chromium: the window's results and field rules typed in, the
+error report, Escape and a second click during a long calculation, keys and Tab order,
+offline use, accessibility (axe-core) and a console without errors."""
+
+import json
+import os
+import unittest
+from pathlib import Path
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+import browser
+from browser import warten
+
+ENDE = '\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.'
+AXE = Path(os.environ.get('PLENVOKAT_AXE', browser.WURZEL / 'build-web' / 'npm' / 'node_modules'
+                          / 'axe-core' / 'axe.min.js'))
+
+# The window's own pairs (tests/ui/befehl_test.cpp) with the texts under ','; under '.'
+# the same with a point.
+PAARE = [
+    ('0', '0', '  50 %', '  50 %'),
+    ('0', '1', '  75 %', '  25 %'),
+    ('2', '0', '  13 %', '  87 %'),
+    ('0', '10', '  99,951 %', '    0,049 %'),
+    ('0', '30', '  99,999999953 %', '    4,7E-8 %'),
+    ('100', '0', '    0 %', '100 %'),
+    ('0', '2000', '100 %', '    0 %'),
+    ('12', '30', '  99,73 %', '    0,27 %'),
+]
+
+
+class Seite:
+    """One browser on the page, with the window's controls by their ids."""
+
+    def __init__(self, server, sprache='de-DE', breite=800, hoehe=900):
+        self.browser = browser.Browser(sprache, breite, hoehe)
+        self.d = self.browser.treiber
+        self.server = server
+        self.laden()
+
+    def laden(self):
+        self.d.get(self.server.adresse)
+        warten(lambda: self.js('return document.activeElement.id') == 'Editk1', 'the focus on Editk1 at start')
+
+    def js(self, skript, *argumente):
+        return self.d.execute_script(skript, *argumente)
+
+    def el(self, name):
+        return self.d.find_element(By.ID, name)
+
+    def text(self, name):
+        return self.js('return document.getElementById(arguments[0]).textContent', name)
+
+    def wert(self, name):
+        return self.js('return document.getElementById(arguments[0]).value', name)
+
+    def tippen(self, name, text):
+        feld = self.el(name)
+        feld.clear()
+        if text:
+            feld.send_keys(text)
+
+    def setzen(self, name, text):
+        """The field's text as if pasted: the digit filter is for typed keys only."""
+        self.js('document.getElementById(arguments[0]).value = arguments[1]', name, text)
+
+    def rechnen(self, k1=None, k2=None):
+        """Types the counts, clicks and waits until the result is shown."""
+        if k1 is not None:
+            self.tippen('Editk1', k1)
+        if k2 is not None:
+            self.tippen('Editk2', k2)
+        self.el('Buttonrechnen').click()
+        return self.ergebnis()
+
+    def ergebnis(self):
+        warten(lambda: self.text('Buttonrechnen') == 'rechnen'
+               and (self.text('Labelp') or self.text('Labelvorzeitig') or self.bericht()),
+               'a result, a premature stop or a report')
+        return self.text('Labelp'), self.text('LabelIrrtum')
+
+    def bericht(self):
+        return self.js('return document.getElementById("Fehlerbericht").open')
+
+    def berichtstext(self):
+        warten(self.bericht, 'the error report')
+        return self.text('Fehlertext')
+
+    def fehler(self):
+        """The console's errors and warnings since the last call."""
+        return [m for m in self.browser.meldungen() if m['level'] in ('SEVERE', 'WARNING')]
+
+    def beenden(self):
+        self.browser.beenden()
+
+
+class Seitentest(unittest.TestCase):
+    sprache = 'de-DE'
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = browser.Server()
+        cls.seite = Seite(cls.server, cls.sprache)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.seite.beenden()
+        cls.server.beenden()
+
+    def setUp(self):
+        self.seite.laden()
+
+    def tearDown(self):
+        fehler = self.seite.fehler()
+        self.assertEqual(fehler, [], 'the console has errors or warnings')
+
+
+class Ergebnisse(Seitentest):
+    def test_paare_des_fensters(self):
+        for k1, k2, p, e in PAARE:
+            with self.subTest(k1=k1, k2=k2):
+                self.assertEqual(self.seite.rechnen(k1, k2), (p, e))
+                self.assertEqual(self.seite.text('Labelvorzeitig'), '')
+
+    def test_messzeiten_mit_ibeta(self):
+        s = self.seite
+        s.tippen('Editt1', '60')
+        s.tippen('Editt2', '10')
+        self.assertEqual(s.rechnen('120', '35'), ('  99,78 %', '    0,22 %'))  # as plenvokat-rechnen --zeiten
+        s.tippen('Editt1', '2,5')
+        s.tippen('Editt2', '2,5')
+        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))  # equal times: the series' texts
+
+    def test_messzeiten_fehler(self):
+        s = self.seite
+        for t1, t2, meldung in [('0', '1', 't1 must be a positive number: 0.'),
+                                ('1', '', 't2 is empty.'),
+                                ('1.5', '1', '"1.5" is an invalid float.')]:
+            with self.subTest(t1=t1, t2=t2):
+                s.tippen('Editt1', t1)
+                s.tippen('Editt2', t2)
+                s.el('Buttonrechnen').click()
+                self.assertEqual(s.berichtstext(), meldung + ENDE)
+                s.el('FehlerOK').click()
+                warten(lambda: not s.bericht(), 'the report closed')
+
+
+class Felder(Seitentest):
+    def test_getippte_zeichen_ausser_ziffern_verworfen(self):
+        for getippt, bleibt in [('0123456789', '0123456789'), ('1a2', '12'), ('-5', '5'),
+                                ('1,5.2', '152'), (' $1F', '1')]:
+            with self.subTest(getippt=getippt):
+                self.seite.tippen('Editk1', getippt)
+                self.assertEqual(self.seite.wert('Editk1'), bleibt)
+
+    def test_normalisierung(self):
+        # (pasted text, remembered value before, field afterwards, count used, message)
+        faelle = [
+            ('', '17', '17', None),
+            ('1234567890', '5', '5', None),
+            ('123456789', '0', '10000000', None),
+            ('10000001', '0', '10000000', None),
+            ('-5', '0', '-5', None),
+            (' 42', '0', '42', None),
+            ('42 ', '3', '42 ', '"42 " is an invalid integer'),
+            ('+7', '0', '7', None),
+            ('007', '0', '7', None),
+            ('$1F', '0', '31', None),
+            ('0x10', '0', '16', None),
+            ('%101', '0', '5', None),
+            ('&17', '0', '15', None),
+            ('$FFFFFFFF', '0', '-1', None),
+            ('-', '8', '-', '"-" is an invalid integer'),
+            ('1e3', '8', '1e3', '"1e3" is an invalid integer'),
+            ('1ä', '8', '1ä', '"1ä" is an invalid integer'),
+            ('1234567ä', '8', '1234567ä', '"1234567ä" is an invalid integer'),  # nine bytes
+            ('12345678ä', '5', '5', None),  # nine characters, ten bytes
+        ]
+        s = self.seite
+        for text, vorher, feld, meldung in faelle:
+            with self.subTest(text=text):
+                s.rechnen(vorher, '0')
+                s.setzen('Editk1', text)
+                s.el('Buttonrechnen').click()
+                if meldung:
+                    self.assertEqual(s.berichtstext(), meldung + '.' + ENDE)
+                    s.el('FehlerOK').click()
+                    warten(lambda: not s.bericht(), 'the report closed')
+                else:
+                    s.ergebnis()
+                    self.assertFalse(s.bericht())
+                self.assertEqual(s.wert('Editk1'), feld)
+
+    def test_beide_laengen_vor_der_umwandlung(self):
+        s = self.seite
+        s.rechnen('1', '1')
+        s.setzen('Editk1', '12a')
+        s.setzen('Editk2', '123456789012')
+        s.el('Buttonrechnen').click()
+        self.assertEqual(s.berichtstext(), '"12a" is an invalid integer.' + ENDE)
+        s.el('FehlerOK').click()
+        self.assertEqual((s.wert('Editk1'), s.wert('Editk2')), ('12a', ''))
+        self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum')), ('  50 %', '  50 %'))  # stays
+        self.assertEqual(s.text('Buttonrechnen'), 'rechnen')
+        # the count taken before the failure stays taken: an empty k1 takes 25
+        s.setzen('Editk1', '25')
+        s.setzen('Editk2', 'x')
+        s.el('Buttonrechnen').click()
+        s.berichtstext()
+        s.el('FehlerOK').click()
+        s.setzen('Editk1', '')
+        self.assertEqual(s.rechnen(None, '3'), ('    0,00076 %', '  99,99924 %'))
+        self.assertEqual(s.wert('Editk1'), '25')
+
+
+class Bericht(Seitentest):
+    def test_text_knoepfe_und_ok(self):
+        s = self.seite
+        s.rechnen('1', '3')
+        s.setzen('Editk1', '42 ')
+        s.el('Buttonrechnen').click()
+        self.assertEqual(s.berichtstext(), '"42 " is an invalid integer.' + ENDE)
+        self.assertEqual(s.text('Fehlertitel'), 'plenvokat')
+        knoepfe = s.js('return [...document.querySelectorAll("#Fehlerbericht button")].map(k => k.textContent)')
+        self.assertEqual(knoepfe, ['OK', 'Abort'])
+        self.assertEqual(s.js('return document.activeElement.id'), 'FehlerOK')  # the default button
+        self.assertTrue(s.js('return document.getElementById("Fehlerbericht").matches(":modal")'))
+        s.el('FehlerOK').click()
+        warten(lambda: not s.bericht(), 'the report closed by OK')
+        self.assertEqual((s.text('Labelp'), s.wert('Editk1')), ('  81 %', '42 '))
+
+    def test_escape_zaehlt_als_ok(self):
+        s = self.seite
+        s.rechnen('1', '3')
+        s.setzen('Editk1', '$')
+        s.el('Buttonrechnen').click()
+        s.berichtstext()
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+        warten(lambda: not s.bericht(), 'the report closed by Escape')
+        self.assertEqual(s.text('Labelp'), '  81 %')  # Escape in the report does not clear
+
+    def test_abort_setzt_die_seite_zurueck(self):
+        s = self.seite
+        s.tippen('Editt1', '2')
+        s.tippen('Editt2', '3')
+        self.assertEqual(s.rechnen('7', '9'), ('  36 %', '  64 %'))  # as plenvokat-rechnen --zeiten 2 3
+        s.tippen('Editt1', '')
+        s.tippen('Editt2', '')
+        # a failing click while (10^7, 10^7) runs, in the task of its click
+        knopf = s.js(LangeRechnung.LANG + 'document.getElementById("Editk1").value = "x";'
+                     'document.getElementById("Buttonrechnen").click();'
+                     'return document.getElementById("Buttonrechnen").textContent;')
+        self.assertEqual(knopf, 'in Arbeit')
+        s.berichtstext()
+        s.el('FehlerAbort').click()
+        warten(lambda: not s.bericht(), 'the report closed by Abort')
+        self.assertEqual([s.wert(f) for f in ('Editk1', 'Editk2', 'Editt1', 'Editt2')], ['0', '0', '', ''])
+        self.assertEqual([s.text(n) for n in ('Labelp', 'LabelIrrtum', 'Labelvorzeitig', 'Buttonrechnen')],
+                         ['', '', '', 'rechnen'])
+        self.assertEqual(s.js('return document.activeElement.id'), 'Editk1')
+        s.setzen('Editk1', '')
+        s.setzen('Editk2', '')
+        self.assertEqual(s.rechnen(), ('  50 %', '  50 %'))  # the remembered values are 0 again
+
+
+class LangeRechnung(Seitentest):
+    """(10^7, 10^7) takes some 0.2 s. What must happen during it is done in the same task
+    of the page as the click, before the worker can answer, so it happens during it on
+    any machine; real keys are tested at rest (Tastatur)."""
+
+    LANG = ('document.getElementById("Editk1").value = "10000000";'
+            'document.getElementById("Editk2").value = "10000000";'
+            'document.getElementById("Buttonrechnen").click();')
+
+    def beobachten(self):
+        self.seite.js('const p = document.getElementById("Labelp"); window.plenvokatlabelp = [];'
+                      'new MutationObserver(() => window.plenvokatlabelp.push(p.textContent))'
+                      '.observe(p, {childList: true, characterData: true, subtree: true});')
+
+    def test_escape_beendet_die_rechnung_sofort(self):
+        s = self.seite
+        s.rechnen('1', '3')
+        self.beobachten()
+        knopf = s.js(self.LANG + 'const knopf = document.getElementById("Buttonrechnen").textContent;'
+                     'document.activeElement.dispatchEvent(new KeyboardEvent("keydown", {key: "Escape", bubbles: true}));'
+                     'return knopf;')
+        self.assertEqual(knopf, 'in Arbeit')
+        self.assertEqual(s.text('Buttonrechnen'), 'rechnen')
+        self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum'), s.text('Labelvorzeitig')), ('', '', ''))
+        # The ended worker never answers; the next calculation runs on the new one.
+        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+        s.rechnen('1', '3')  # long after the ended one would have finished
+        self.assertEqual(s.js('return window.plenvokatlabelp'), ['', '  99,73 %', '', '  81 %'])
+
+    def test_zweiter_klick_rechnet_mit_den_jetzigen_feldern(self):
+        s = self.seite
+        self.beobachten()
+        s.js(self.LANG + 'document.getElementById("Editk1").value = "12";'
+             'document.getElementById("Editk2").value = "30";'
+             'document.getElementById("Buttonrechnen").click();')
+        self.assertEqual(s.ergebnis(), ('  99,73 %', '    0,27 %'))
+        s.rechnen('0', '1')
+        # (10^7, 10^7) never showed: the second click's result was the only one.
+        self.assertEqual(s.js('return window.plenvokatlabelp'), ['  99,73 %', '', '  75 %'])
+
+    def test_taste_waehrend_der_rechnung(self):
+        s = self.seite
+        # From the key's arrival (its time stamp) until its character is in the field.
+        s.js('window.plenvokattasten = [];'
+             'const feld = document.getElementById("Editt1"); let taste = null;'
+             'feld.addEventListener("keydown", e => { taste = [e.key, e.timeStamp,'
+             '  document.getElementById("Buttonrechnen").textContent]; });'
+             'feld.addEventListener("input", () => window.plenvokattasten.push([taste[0],'
+             '  performance.now() - taste[1], feld.value, taste[2]]));')
+        # A real key cannot be sent within the click's task; should the calculation
+        # have ended before it arrived, it starts again (the key itself is still checked).
+        for versuch in range(1, 6):
+            s.tippen('Editt1', '')
+            s.js('window.plenvokattasten = [];' + self.LANG)
+            s.el('Editt1').send_keys('7')
+            warten(lambda: s.js('return window.plenvokattasten.length') == 1, 'the key handled')
+            taste, dauer, wert, knopf = s.js('return window.plenvokattasten[0]')
+            self.assertEqual((taste, wert), ('7', '7'))
+            self.assertLess(dauer, 50.0, 'ms from the key to the next frame with its character')
+            if knopf == 'in Arbeit':
+                break
+        self.assertEqual(knopf, 'in Arbeit', f'no key arrived during the calculation in {versuch} tries')
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+
+
+class Tastatur(Seitentest):
+    def test_tabreihenfolge_und_enter_auf_dem_knopf(self):
+        s = self.seite
+        s.tippen('Editk1', '1')
+        s.el('Editk1').send_keys(Keys.ENTER)  # Enter in a field presses nothing
+        self.assertEqual(s.text('Labelp'), '')
+        reihe = []
+        for _ in range(2):
+            s.d.switch_to.active_element.send_keys(Keys.TAB)
+            reihe.append(s.js('return document.activeElement.id'))
+        self.assertEqual(reihe, ['Editk2', 'Buttonrechnen'])
+        s.d.switch_to.active_element.send_keys(Keys.ENTER)
+        self.assertEqual(s.ergebnis(), ('  25 %', '  75 %'))
+
+    def test_escape_in_ruhe_leert_die_ergebnisse(self):
+        s = self.seite
+        s.rechnen('1', '3')
+        s.el('Editk2').send_keys(Keys.ESCAPE)
+        self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum')), ('', ''))
+        self.assertEqual((s.wert('Editk1'), s.wert('Editk2')), ('1', '3'))
+
+    def test_tab_waehlt_den_ganzen_text(self):
+        s = self.seite
+        s.tippen('Editk2', '4711')
+        s.el('Editk1').click()
+        s.d.switch_to.active_element.send_keys(Keys.TAB)
+        self.assertEqual(s.js('const f = document.activeElement; return [f.selectionStart, f.selectionEnd]'), [0, 4])
+
+
+class Zugang(Seitentest):
+    def axe(self):
+        self.seite.js(AXE.read_text(encoding='utf-8'))
+        ergebnis = self.seite.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'axe.run(document).then(r => fertig(JSON.stringify(r.violations)), e => fertig(String(e)));')
+        return json.loads(ergebnis)
+
+    def test_axe_ohne_verstoss(self):
+        s = self.seite
+        s.rechnen('12', '30')
+        self.assertEqual(self.axe(), [])
+        s.setzen('Editk1', 'x')
+        s.el('Buttonrechnen').click()
+        s.berichtstext()
+        self.assertEqual(self.axe(), [], 'with the report open')
+        s.el('FehlerOK').click()
+
+    def test_namen_und_ansage(self):
+        s = self.seite
+        self.assertEqual([s.el(n).accessible_name for n in ('Editk1', 'Editk2', 'Buttonrechnen')],
+                         ['k1', 'k2', 'rechnen'])
+        self.assertEqual(s.js('const e = document.getElementById("Labelp").closest("[aria-live]");'
+                              'return e && [e.getAttribute("aria-live"), e.contains('
+                              'document.getElementById("LabelIrrtum"))]'), ['polite', True])
+
+
+class Englisch(Seitentest):
+    sprache = 'en-US'
+
+    def test_paare_mit_punkt(self):
+        for k1, k2, p, e in PAARE:
+            with self.subTest(k1=k1, k2=k2):
+                self.assertEqual(self.seite.rechnen(k1, k2), (p.replace(',', '.'), e.replace(',', '.')))
+
+
+class Trenner(unittest.TestCase):
+    """The window's mapping on the browser's settings: a (no-break) blank and U+2019 as
+    thousands separators."""
+
+    def test_sprachen(self):
+        server = browser.Server()
+        try:
+            for sprache, p, e in [('fr-FR', '  99,951 %', '    0,049 %'),
+                                  ('de-CH', '  99.951 %', '    0.049 %')]:
+                with self.subTest(sprache=sprache):
+                    seite = Seite(server, sprache)
+                    try:
+                        self.assertEqual(seite.rechnen('0', '10'), (p, e))
+                        self.assertEqual(seite.fehler(), [])
+                    finally:
+                        seite.beenden()
+        finally:
+            server.beenden()
+
+
+class Offline(unittest.TestCase):
+    def test_nach_dem_ersten_besuch_ohne_server(self):
+        server = browser.Server()
+        seite = Seite(server)
+        try:
+            seite.d.execute_async_script(
+                'const fertig = arguments[arguments.length - 1];'
+                'navigator.serviceWorker.ready.then(() => fertig(true));')
+            warten(lambda: seite.js('return navigator.serviceWorker.controller !== null'),
+                   'the service worker controlling the page')
+            server.beenden()
+            seite.laden()
+            self.assertEqual(seite.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+            self.assertEqual(seite.fehler(), [])
+        finally:
+            seite.beenden()
+            if server.faden.is_alive():
+                server.beenden()
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=2)

@@ -42,6 +42,19 @@ testpakete=(
   man-db emscripten
 )
 
+# The web page (web/): emscripten, and Boost.Math's headers for the statistics.
+webpakete=(emscripten libboost-math-dev cmake ninja-build python3)
+# Its tests: GoogleTest's sources for em++, and Debian's browser with its driver.
+webtestpakete=(googletest chromium chromium-driver python3-selenium fonts-liberation)
+
+# Builds the web page (and with no target named, the engine's tests as WebAssembly)
+# into build-web/. Debian's emcc finds its acorn only on Debian's node path.
+web_gebaut() {
+  export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+  emcmake cmake -S "$wurzel/web" -B "$wurzel/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$wurzel/build-web" -j "$(nproc)" "$@"
+}
+
 gebaut_in() {
   local ordner="$1"
   shift

@@ -34,9 +34,9 @@ class Bearbeiter(http.server.SimpleHTTPRequestHandler):
             super().log_message(*args)
 
 
-def server(verzeichnis, port=0, protokoll=False):
+def server(verzeichnis, port=0, protokoll=False, art=Bearbeiter):
     """A server on 127.0.0.1 (port 0: any free one), not yet serving."""
-    bearbeiter = functools.partial(Bearbeiter, directory=str(verzeichnis))
+    bearbeiter = functools.partial(art, directory=str(verzeichnis))
     s = http.server.ThreadingHTTPServer(('127.0.0.1', port), bearbeiter)
     s.daemon_threads = True
     s.protokoll = protokoll

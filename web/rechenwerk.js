@@ -9,8 +9,11 @@
 //   page -> worker  {art: 'rechnen', auftrag, k1, k2, dezimal, tausender[, t1, t2]}
 //   worker -> page  {art: 'ergebnis', auftrag, zustand: 'fertig' | 'vorzeitig' | 'fehler',
 //                    p, e, meldung, dauer}   (dauer: ms inside the worker)
+//   page -> worker  {art: 'zeilen', auftrag, k1: Int32Array, k2: Int32Array}
+//   worker -> page  {art: 'zeilen', auftrag, summe: Float64Array, vorzeitig: Uint8Array}
+//                   a block of table rows, the series of each; a page runs one worker a core
 //   worker -> page  {art: 'bereit'} once its module is loaded
-// Further kinds (a block of table rows) answer with their own `art` under the same rule.
+// Further kinds (the texts of a table's rows) answer with their own `art` under the same rule.
 
 import plenvokatmodul from './plenvokat.js';
 
@@ -34,15 +37,50 @@ function rechnen(m, a) {
   return antwort;
 }
 
-const arten = { rechnen };
+// The block's arrays in the module's memory, computed there, copied out and freed.
+function zeilen(m, a) {
+  const anzahl = a.k1.length;
+  const k1 = m._malloc(anzahl * 4);
+  const k2 = m._malloc(anzahl * 4);
+  const summe = m._malloc(anzahl * 8);
+  const frueh = m._malloc(anzahl);
+  try {
+    m.HEAP32.set(a.k1, k1 / 4);
+    m.HEAP32.set(a.k2, k2 / 4);
+    m._plenvokat_zeilen(k1, k2, anzahl, summe, frueh);
+    return {
+      art: 'zeilen',
+      auftrag: a.auftrag,
+      summe: m.HEAPF64.slice(summe / 8, summe / 8 + anzahl),
+      vorzeitig: m.HEAPU8.slice(frueh, frueh + anzahl),
+    };
+  } finally {
+    [k1, k2, summe, frueh].forEach((p) => m._free(p));
+  }
+}
+
+const arten = { rechnen, zeilen };
 
 self.addEventListener('message', async (ereignis) => {
   const m = await modul;
   const auftrag = ereignis.data;
   const bearbeiten = arten[auftrag.art];
   if (bearbeiten) {
-    self.postMessage(bearbeiten(m, auftrag));
+    const antwort = bearbeiten(m, auftrag);
+    self.postMessage(antwort, [antwort.summe?.buffer, antwort.vorzeitig?.buffer].filter(Boolean));
   }
 });
 
-modul.then(() => self.postMessage({ art: 'bereit' }));
+// The browser compiles the module quickly first and optimises a function once it has
+// run for a while, but only for its next call: a long first calculation would run
+// wholly unoptimised. A short run of the series first makes the first real one fast.
+function aufwaermen(m) {
+  for (let i = 0; i < 3; ++i) {
+    m._plenvokat_rechnen(100000, 100000, 46, 44);
+  }
+}
+
+modul.then((m) => {
+  aufwaermen(m);
+  self.postMessage({ art: 'bereit' });
+});

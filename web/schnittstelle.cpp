@@ -211,6 +211,20 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_rechnenmitzeiten(std::int32_t k1, std::int32_
     return 2;
 }
 
+// A block of table rows: the series for each pair, its sum and whether it stopped early.
+EMSCRIPTEN_KEEPALIVE void plenvokat_zeilen(const std::int32_t* k1, const std::int32_t* k2, int anzahl, double* summe,
+                                           std::uint8_t* frueh)
+{
+    Rechenzustand z;
+    for (int i = 0; i < anzahl; ++i) {
+        z.k1 = k1[i];
+        z.k2 = k2[i];
+        rechnen(z);
+        summe[i] = z.summe;
+        frueh[i] = vorzeitig(z.n) ? 1 : 0;
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_text(int welcher)
 {
     return texte.at(static_cast<std::size_t>(welcher)).c_str();

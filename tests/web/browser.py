@@ -29,8 +29,8 @@ def seitenordner():
 class Server:
     """The page on 127.0.0.1 at a free port, served from a thread of this process."""
 
-    def __init__(self, ordner=None):
-        self.server = dienen.server(ordner or seitenordner())
+    def __init__(self, ordner=None, art=dienen.Bearbeiter):
+        self.server = dienen.server(ordner or seitenordner(), art=art)
         self.port = self.server.server_port
         self.faden = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.faden.start()

@@ -1,0 +1,179 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The web page's figures, measured side by side in one run in headless chromium:
+(10^7, 10^7) in the page's worker against the native engine, a table of 10^5 rows on
+one worker and on one worker a core, the first result for (12, 30) after the first load
+from localhost, and the size of the page's files.
+
+    bench/web_bench.py [--nativ build/bench/plenvokat_nativlauf] [--runden 5]
+"""
+
+import argparse
+import gzip
+import json
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+WURZEL = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(WURZEL / 'tests' / 'web'))
+import browser  # noqa: E402
+from browser import warten  # noqa: E402
+
+# A fixed table: counts up to 1000 from a fixed seed, as in the command line's benchmark.
+TABELLE = """
+window.plenvokattabelle = (zeilen, werke) => new Promise((fertig) => {
+  let x = 12345;
+  const zufall = () => { x = (Math.imul(x, 1103515245) + 12345) >>> 0; return (x >>> 8) % 1001; };
+  const k1 = new Int32Array(zeilen), k2 = new Int32Array(zeilen);
+  for (let i = 0; i < zeilen; ++i) { k1[i] = zufall(); k2[i] = zufall(); }
+  const block = 1024;
+  const arbeiter = [];
+  let bereit = 0, naechster = 0, offen = 0, anfang = 0, summe = 0;
+  const geben = (w) => {
+    if (naechster >= zeilen) { return false; }
+    const bis = Math.min(naechster + block, zeilen);
+    w.postMessage({art: 'zeilen', auftrag: naechster, k1: k1.slice(naechster, bis), k2: k2.slice(naechster, bis)});
+    naechster = bis; offen += 1; return true;
+  };
+  for (let i = 0; i < werke; ++i) {
+    const w = new Worker('./rechenwerk.js', {type: 'module'});
+    w.onmessage = (e) => {
+      if (e.data.art === 'bereit') {
+        if (++bereit === werke) {
+          anfang = performance.now();
+          arbeiter.forEach((a) => { geben(a); geben(a); });
+        }
+        return;
+      }
+      offen -= 1;
+      for (const s of e.data.summe) { summe += s; }
+      if (!geben(w) && offen === 0) {
+        const dauer = performance.now() - anfang;
+        arbeiter.forEach((a) => a.terminate());
+        fertig([dauer, summe]);
+      }
+    };
+    arbeiter.push(w);
+  }
+});
+"""
+
+ERSTES = """
+document.addEventListener('DOMContentLoaded', () => {
+  const p = document.getElementById('Labelp');
+  new MutationObserver(() => { if (p.textContent && !window.plenvokaterstes) {
+    window.plenvokaterstes = [performance.now(), p.textContent]; } })
+    .observe(p, {childList: true, subtree: true, characterData: true});
+  document.getElementById('Editk1').value = '12';
+  document.getElementById('Editk2').value = '30';
+  document.getElementById('Buttonrechnen').click();
+});
+"""
+
+
+class Zaehler(browser.dienen.Bearbeiter):
+    """The page's server, counting the bytes of the files it sends."""
+
+    gesendet = 0
+
+    def copyfile(self, quelle, ziel):
+        anfang = quelle.tell()
+        super().copyfile(quelle, ziel)
+        Zaehler.gesendet += quelle.tell() - anfang
+
+
+def langlauf(seite):
+    """(10^7, 10^7) through the page: its worker's own time and click to result, in ms."""
+    seite.execute_script(
+        'window.plenvokatklick = null; const p = document.getElementById("Labelp");'
+        'new MutationObserver(() => { if (p.textContent && window.plenvokatklick !== null && !window.plenvokatbis)'
+        '  window.plenvokatbis = performance.now(); }).observe(p, {childList: true, subtree: true, characterData: true});'
+        'window.plenvokatbis = 0;'
+        'document.getElementById("Editk1").value = "10000000";'
+        'document.getElementById("Editk2").value = "10000000";'
+        'window.plenvokatklick = performance.now();'
+        'document.getElementById("Buttonrechnen").click();')
+    warten(lambda: seite.execute_script('return window.plenvokatbis'), 'the result of (10^7, 10^7)', 30)
+    werk = float(seite.execute_script('return document.documentElement.dataset.dauer'))
+    klick = seite.execute_script('return window.plenvokatbis - window.plenvokatklick')
+    return werk, klick
+
+
+def main():
+    teile = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    teile.add_argument('--nativ', default=str(WURZEL / 'build' / 'bench' / 'plenvokat_nativlauf'))
+    teile.add_argument('--runden', type=int, default=5)
+    teile.add_argument('--zeilen', type=int, default=100_000)
+    o = teile.parse_args()
+
+    seitenordner = browser.seitenordner()
+    dateien = sorted(p for p in seitenordner.iterdir() if p.is_file())
+    roh = sum(p.stat().st_size for p in dateien)
+    gepackt = sum(len(gzip.compress(p.read_bytes(), 9)) for p in dateien)
+    print(f'files of the page: {len(dateien)}, {roh / 1000:.1f} kB, gzip -9 {gepackt / 1000:.1f} kB')
+
+    server = browser.Server(art=Zaehler)
+    try:
+        # The first load in a fresh profile: from navigation start to the first result.
+        erste = []
+        for _ in range(o.runden):
+            b = browser.Browser()
+            try:
+                b.treiber.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': ERSTES})
+                Zaehler.gesendet = 0
+                b.treiber.get(server.adresse)
+                zeit, text = warten(lambda: b.treiber.execute_script('return window.plenvokaterstes'),
+                                    'the first result', 30)
+                assert text == '  99,73 %', text
+                erste.append(zeit)
+                time.sleep(1.0)  # the service worker's install fetches the files once more
+                uebertragen = Zaehler.gesendet
+            finally:
+                b.beenden()
+        print(f'first result for (12, 30) after the first load: {min(erste):.0f}-{max(erste):.0f} ms '
+              f'({", ".join(f"{z:.0f}" for z in erste)})')
+        print(f'bytes sent on a first visit, the service worker\'s copy included: {uebertragen / 1000:.1f} kB')
+
+        seite = browser.Browser()
+        try:
+            seite.treiber.get(server.adresse)
+            warten(lambda: seite.treiber.execute_script('return document.activeElement.id') == 'Editk1', 'the page')
+            werke, nativ, klicks = [], [], []
+            for _ in range(o.runden):
+                ausgabe = subprocess.run([o.nativ, '10000000', '10000000', '3'], check=True,
+                                         capture_output=True, text=True).stdout.split()
+                nativ.append(float(ausgabe[0]))
+                w, k = langlauf(seite.treiber)
+                werke.append(w)
+                klicks.append(k)
+            print(f'(10^7, 10^7): native {min(nativ):.1f} ms, worker {min(werke):.1f} ms '
+                  f'({min(werke) / min(nativ):.3f} x native), click to result {min(klicks):.1f} ms '
+                  f'({min(klicks) / min(nativ):.3f} x)')
+            print(f'  native runs {json.dumps([round(x, 1) for x in nativ])}, '
+                  f'worker {json.dumps([round(x, 1) for x in werke])}, click {json.dumps([round(x, 1) for x in klicks])}')
+
+            kerne = seite.treiber.execute_script('return navigator.hardwareConcurrency')
+            seite.treiber.execute_script(TABELLE)
+            eins, alle = [], []
+            for _ in range(max(1, o.runden // 2)):
+                for werke_, liste in ((1, eins), (kerne, alle)):
+                    dauer, summe = seite.treiber.execute_async_script(
+                        'const fertig = arguments[arguments.length - 1];'
+                        'window.plenvokattabelle(arguments[0], arguments[1]).then(fertig);', o.zeilen, werke_)
+                    liste.append(dauer)
+            faktor = min(eins) / min(alle)
+            print(f'table of {o.zeilen} rows: one worker {min(eins):.0f} ms, {kerne} workers {min(alle):.0f} ms: '
+                  f'{faktor:.2f} x ({faktor / kerne:.2f} x {kerne}); rows/s {o.zeilen / min(alle) * 1000:.0f}')
+        finally:
+            seite.beenden()
+    finally:
+        server.beenden()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Plenvokat developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Screenshots of the page after a calculation of (12, 30), from headless chromium at
+100 % zoom: at the width of a desktop and at 360 px, as a phone shows it.
+
+    tests/web/bildschirmfotos.py [FOLDER]    (default: build-web/)
+"""
+
+import base64
+import sys
+from pathlib import Path
+
+import browser
+from seite_test import Seite
+
+
+def foto(seite, datei, breite, mobil):
+    d = seite.d
+    d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                      {'width': breite, 'height': 600, 'deviceScaleFactor': 1, 'mobile': mobil})
+    seite.laden()
+    seite.rechnen('12', '30')
+    d.execute_script('document.activeElement.blur()')
+    hoehe = d.execute_script('return document.documentElement.scrollHeight')
+    d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                      {'width': breite, 'height': hoehe, 'deviceScaleFactor': 1, 'mobile': mobil})
+    bild = d.execute_cdp_cmd('Page.captureScreenshot', {'format': 'png'})
+    Path(datei).write_bytes(base64.b64decode(bild['data']))
+    print(f'{datei}: {breite} x {hoehe}')
+
+
+def main():
+    ordner = Path(sys.argv[1] if len(sys.argv) > 1 else browser.WURZEL / 'build-web')
+    server = browser.Server()
+    seite = Seite(server)
+    try:
+        foto(seite, ordner / 'web-breit.png', 800, False)
+        foto(seite, ordner / 'web-360.png', 360, True)
+    finally:
+        seite.beenden()
+        server.beenden()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -30,7 +30,7 @@ window.plenvokattabelle = (zeilen, werke) => new Promise((fertig) => {
   const zufall = () => { x = (Math.imul(x, 1103515245) + 12345) >>> 0; return (x >>> 8) % 1001; };
   const k1 = new Int32Array(zeilen), k2 = new Int32Array(zeilen);
   for (let i = 0; i < zeilen; ++i) { k1[i] = zufall(); k2[i] = zufall(); }
-  const block = 1024;
+  const block = window.plenvokatblock ?? 1024;
   const arbeiter = [];
   let bereit = 0, naechster = 0, offen = 0, anfang = 0, summe = 0;
   const geben = (w) => {
@@ -75,6 +75,19 @@ document.addEventListener('DOMContentLoaded', () => {
 """
 
 
+def tabelle(zeilen):
+    """The table of TABELLE as CSV text, from the same generator."""
+    x = 12345
+    text = ['k1,k2']
+    for _ in range(zeilen):
+        paar = []
+        for _ in range(2):
+            x = (x * 1103515245 + 12345) & 0xFFFFFFFF
+            paar.append(str((x >> 8) % 1001))
+        text.append(','.join(paar))
+    return '\n'.join(text) + '\n'
+
+
 class Zaehler(browser.dienen.Bearbeiter):
     """The page's server, counting the bytes of the files it sends."""
 
@@ -106,6 +119,8 @@ def langlauf(seite):
 def main():
     teile = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     teile.add_argument('--nativ', default=str(WURZEL / 'build' / 'bench' / 'plenvokat_nativlauf'))
+    teile.add_argument('--rechner', default=str(WURZEL / 'build' / 'rechner' / 'plenvokat-rechnen'),
+                       help='the command line, timed on the same table on one thread and on all')
     teile.add_argument('--runden', type=int, default=5)
     teile.add_argument('--zeilen', type=int, default=100_000)
     o = teile.parse_args()
@@ -156,18 +171,33 @@ def main():
             print(f'  native runs {json.dumps([round(x, 1) for x in nativ])}, '
                   f'worker {json.dumps([round(x, 1) for x in werke])}, click {json.dumps([round(x, 1) for x in klicks])}')
 
+            # One worker and one a core in turn, and some counts between, to show where
+            # the machine's other load sets in.
             kerne = seite.treiber.execute_script('return navigator.hardwareConcurrency')
             seite.treiber.execute_script(TABELLE)
-            eins, alle = [], []
-            for _ in range(max(1, o.runden // 2)):
-                for werke_, liste in ((1, eins), (kerne, alle)):
-                    dauer, summe = seite.treiber.execute_async_script(
+            anzahlen = sorted({1, 2, 4, 8, kerne} - {n for n in (2, 4, 8) if n >= kerne})
+            zeiten = {n: [] for n in anzahlen}
+            nativzeiten = {1: [], kerne: []}
+            eingabe = tabelle(o.zeilen).encode()
+            for _ in range(o.runden):
+                for n in nativzeiten:
+                    anfang = time.monotonic()
+                    subprocess.run([o.rechner, '--tabelle', '-j', str(n)], input=eingabe, check=True,
+                                   stdout=subprocess.DEVNULL)
+                    nativzeiten[n].append((time.monotonic() - anfang) * 1000)
+                for n in anzahlen:
+                    dauer, _summe = seite.treiber.execute_async_script(
                         'const fertig = arguments[arguments.length - 1];'
-                        'window.plenvokattabelle(arguments[0], arguments[1]).then(fertig);', o.zeilen, werke_)
-                    liste.append(dauer)
-            faktor = min(eins) / min(alle)
-            print(f'table of {o.zeilen} rows: one worker {min(eins):.0f} ms, {kerne} workers {min(alle):.0f} ms: '
-                  f'{faktor:.2f} x ({faktor / kerne:.2f} x {kerne}); rows/s {o.zeilen / min(alle) * 1000:.0f}')
+                        'window.plenvokattabelle(arguments[0], arguments[1]).then(fertig);', o.zeilen, n)
+                    zeiten[n].append(dauer)
+            eins = min(zeiten[1])
+            for n in anzahlen:
+                faktor = eins / min(zeiten[n])
+                print(f'table of {o.zeilen} rows on {n} workers: {min(zeiten[n]):.0f} ms, {faktor:.2f} x one '
+                      f'({faktor / n:.2f} x {n}), {o.zeilen / min(zeiten[n]) * 1000:.0f} rows/s')
+            faktor = min(nativzeiten[1]) / min(nativzeiten[kerne])
+            print(f'the same table through plenvokat-rechnen --tabelle, in turn: -j 1 {min(nativzeiten[1]):.0f} ms, '
+                  f'-j {kerne} {min(nativzeiten[kerne]):.0f} ms: {faktor:.2f} x ({faktor / kerne:.2f} x {kerne})')
         finally:
             seite.beenden()
     finally:

@@ -76,6 +76,13 @@ class Seite:
             self.tippen('Editk1', k1)
         if k2 is not None:
             self.tippen('Editk2', k2)
+        return self.klicken()
+
+    def klicken(self):
+        """Clicks and waits for what the click shows. The old result is emptied first,
+        so that it cannot be taken for the new one; the page never reads its labels."""
+        self.js('for (const n of ["Labelp", "LabelIrrtum", "Labelvorzeitig"])'
+                '  document.getElementById(n).textContent = "";')
         self.el('Buttonrechnen').click()
         return self.ergebnis()
 
@@ -160,7 +167,7 @@ class Felder(Seitentest):
                 self.assertEqual(self.seite.wert('Editk1'), bleibt)
 
     def test_normalisierung(self):
-        # (pasted text, remembered value before, field afterwards, count used, message)
+        # (pasted text, remembered value before, field afterwards, message or None)
         faelle = [
             ('', '17', '17', None),
             ('1234567890', '5', '5', None),
@@ -187,13 +194,12 @@ class Felder(Seitentest):
             with self.subTest(text=text):
                 s.rechnen(vorher, '0')
                 s.setzen('Editk1', text)
-                s.el('Buttonrechnen').click()
+                s.klicken()
                 if meldung:
                     self.assertEqual(s.berichtstext(), meldung + '.' + ENDE)
                     s.el('FehlerOK').click()
                     warten(lambda: not s.bericht(), 'the report closed')
                 else:
-                    s.ergebnis()
                     self.assertFalse(s.bericht())
                 self.assertEqual(s.wert('Editk1'), feld)
 

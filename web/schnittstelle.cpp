@@ -128,9 +128,8 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_felder(const char* k1, const char* k2)
             text.clear();
         }
     }
-    std::size_t feld = 0;
     try {
-        for (; feld != feldtexte.size(); ++feld) {
+        for (std::size_t feld = 0; feld != feldtexte.size(); ++feld) {
             uebernehmen(feld);
         }
         return 0;

@@ -41,13 +41,28 @@ window.addEventListener('languagechange', () => {
 // --- Workers: the one that computes or waits, and one ready to take its place -----------
 
 function neueswerk() {
-  const werk = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module' });
-  werk.addEventListener('message', antwort);
-  werk.addEventListener('error', (ereignis) => {
-    ereignis.preventDefault();
-    fehlerbericht(ereignis.message || 'Unknown exception');
-  });
-  return werk;
+  const neu = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module' });
+  neu.addEventListener('message', antwort);
+  neu.addEventListener('error', werkfehler);
+  return neu;
+}
+
+// A worker that failed (its module did not load) is dropped; its calculation ends, and
+// the next click makes a new one.
+function werkfehler(ereignis) {
+  ereignis.preventDefault();
+  if (ereignis.target === ersatz) {
+    ersatz = null;
+  }
+  if (ereignis.target !== werk) {
+    return;
+  }
+  werk = null;
+  if (laufend) {
+    laufend = false;
+    Buttonrechnen.textContent = 'rechnen';
+  }
+  fehlerbericht(ereignis.message || 'Unknown exception');
 }
 
 let werk = neueswerk();
@@ -56,7 +71,7 @@ let auftrag = 0;
 let laufend = false;
 
 function werkbeenden() {
-  werk.terminate();
+  werk?.terminate();
   werk = ersatz ?? neueswerk();
   ersatz = neueswerk();
   laufend = false;
@@ -81,7 +96,7 @@ function antwort(ereignis) {
   }
   laufend = false;
   Buttonrechnen.textContent = 'rechnen';
-  document.documentElement.dataset.dauer = String(a.dauer);
+  document.documentElement.dataset.dauer = String(a.dauer);  // the worker's own time, for bench/web_bench.py
   if (a.zustand === 'vorzeitig') {
     Labelvorzeitig.textContent = 'vorzeitiger Abbruch';
   } else if (a.zustand === 'fehler') {
@@ -129,6 +144,7 @@ async function rechnenklick() {
     nachricht.t1 = zeiten.t1;
     nachricht.t2 = zeiten.t2;
   }
+  werk ??= neueswerk();
   werk.postMessage(nachricht);
 }
 

@@ -203,18 +203,30 @@ class Felder(Seitentest):
                     self.assertFalse(s.bericht())
                 self.assertEqual(s.wert('Editk1'), feld)
 
-    def test_beide_laengen_vor_der_umwandlung(self):
+    def test_fehlschlag(self):
+        # (k1, k2, message, fields afterwards); both lengths are checked before either
+        # field converts, and a k1 taken before k2 fails stays taken.
+        faelle = [
+            ('12a', '123456789012', '"12a" is an invalid integer', ('12a', '')),
+            ('25', 'x', '"x" is an invalid integer', ('25', 'x')),
+            ('99999999', '-', '"-" is an invalid integer', ('10000000', '-')),
+        ]
         s = self.seite
-        s.rechnen('1', '1')
-        s.setzen('Editk1', '12a')
-        s.setzen('Editk2', '123456789012')
-        s.el('Buttonrechnen').click()
-        self.assertEqual(s.berichtstext(), '"12a" is an invalid integer.' + ENDE)
-        s.el('FehlerOK').click()
-        self.assertEqual((s.wert('Editk1'), s.wert('Editk2')), ('12a', ''))
-        self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum')), ('  50 %', '  50 %'))  # stays
-        self.assertEqual(s.text('Buttonrechnen'), 'rechnen')
-        # the count taken before the failure stays taken: an empty k1 takes 25
+        for k1, k2, meldung, felder in faelle:
+            with self.subTest(k1=k1, k2=k2):
+                s.rechnen('1', '1')
+                s.setzen('Editk1', k1)
+                s.setzen('Editk2', k2)
+                s.el('Buttonrechnen').click()
+                self.assertEqual(s.berichtstext(), meldung + '.' + ENDE)
+                s.el('FehlerOK').click()
+                self.assertEqual((s.wert('Editk1'), s.wert('Editk2')), felder)
+                self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum')), ('  50 %', '  50 %'))  # stays
+                self.assertEqual(s.text('Buttonrechnen'), 'rechnen')
+
+    def test_spaeterer_klick_nimmt_den_gemerkten_wert(self):
+        # the k1 taken before k2 failed is remembered: an empty k1 takes 25
+        s = self.seite
         s.setzen('Editk1', '25')
         s.setzen('Editk2', 'x')
         s.el('Buttonrechnen').click()
@@ -394,6 +406,26 @@ class Zugang(Seitentest):
         self.assertEqual(s.js('const e = document.getElementById("Labelp").closest("[aria-live]");'
                               'return e && [e.getAttribute("aria-live"), e.contains('
                               'document.getElementById("LabelIrrtum"))]'), ['polite', True])
+
+
+class Telefon(unittest.TestCase):
+    def test_360_pixel_breit(self):
+        server = browser.Server()
+        seite = Seite(server)
+        try:
+            seite.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 360, 'height': 740, 'deviceScaleFactor': 1, 'mobile': True})
+            seite.laden()
+            self.assertLessEqual(seite.js('return document.documentElement.scrollWidth'), 360, 'no sideways scrolling')
+            for name in ('Editk1', 'Editk2', 'Buttonrechnen'):
+                with self.subTest(name=name):
+                    rechts = seite.js('return document.getElementById(arguments[0]).getBoundingClientRect().right', name)
+                    self.assertLessEqual(rechts, 360)
+            self.assertEqual(seite.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+            self.assertEqual(seite.fehler(), [])
+        finally:
+            seite.beenden()
+            server.beenden()
 
 
 class Englisch(Seitentest):

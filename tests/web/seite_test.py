@@ -458,7 +458,7 @@ class Trenner(unittest.TestCase):
 
 
 class Offline(unittest.TestCase):
-    def test_nach_dem_ersten_besuch_ohne_server(self):
+    def test_installierbar_und_nach_dem_ersten_besuch_ohne_server(self):
         server = browser.Server()
         seite = Seite(server)
         try:
@@ -467,6 +467,9 @@ class Offline(unittest.TestCase):
                 'navigator.serviceWorker.ready.then(() => fertig(true));')
             warten(lambda: seite.js('return navigator.serviceWorker.controller !== null'),
                    'the service worker controlling the page')
+            self.assertEqual(seite.d.execute_cdp_cmd('Page.getAppManifest', {}).get('errors'), [])
+            self.assertEqual(seite.d.execute_cdp_cmd('Page.getInstallabilityErrors', {}),
+                             {'installabilityErrors': []}, 'the page can be installed as an app')
             server.beenden()
             seite.laden()
             self.assertEqual(seite.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))

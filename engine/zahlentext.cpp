@@ -40,8 +40,8 @@ constexpr std::size_t hoechstlaenge = 255;
 
 #if !defined(__cpp_lib_to_chars)
 // from_chars for a text of the decimal form, for emscripten's libc++, which has none for
-// doubles: musl's strtod rounds correctly, and an underflow gives the same signed zero.
-// Only an overflow needs marking, as from_chars does.
+// doubles: musl's strtod rounds correctly and reads '.' under every locale, and an
+// underflow gives the same signed zero. Only an overflow needs marking, as from_chars does.
 std::from_chars_result zahllesen(std::string_view zahl, double& wert)
 {
     std::array<char, hoechstlaenge + 1> text{};
@@ -70,7 +70,7 @@ Ziffernfolge ziffernausentwicklung(double v)
                                         std::chars_format::scientific, genaueziffern);
 #else
     // emscripten's libc++ has no floating-point to_chars; its musl prints the exact
-    // expansion, and nothing in the module sets a locale, so the point stays '.'.
+    // expansion, with '.' under every locale (musl has no numeric locales).
     const int geschrieben = std::snprintf(puffer.data(), puffer.size(), "%.*e", genaueziffern, v);
     const std::to_chars_result ergebnis{puffer.data() + geschrieben, std::errc()};
 #endif

@@ -63,9 +63,7 @@ class Browser:
         o.add_experimental_option('prefs', {'intl.accept_languages': sprache})
         o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.protokolldatei = Path(self.profil).with_suffix('.chromedriver.log')
-        self.dienst = Service(CHROMEDRIVER, log_output=str(self.protokolldatei)) \
-            if 'log_output' in Service.__init__.__code__.co_varnames else \
-            Service(CHROMEDRIVER, log_path=str(self.protokolldatei))
+        self.dienst = Service(CHROMEDRIVER, log_path=str(self.protokolldatei))  # Debian 12's Selenium 4.8
         self.treiber = webdriver.Chrome(service=self.dienst, options=o)
 
     def beenden(self):

@@ -64,7 +64,12 @@ class Browser:
         o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.protokolldatei = Path(self.profil).with_suffix('.chromedriver.log')
         self.dienst = Service(CHROMEDRIVER, log_path=str(self.protokolldatei))  # Debian 12's Selenium 4.8
-        self.treiber = webdriver.Chrome(service=self.dienst, options=o)
+        try:
+            self.treiber = webdriver.Chrome(service=self.dienst, options=o)
+        except Exception as fehler:
+            protokoll = self.protokolldatei.read_text(errors='replace') if self.protokolldatei.exists() else ''
+            shutil.rmtree(self.profil, ignore_errors=True)
+            raise RuntimeError(f'chromium did not start; chromedriver wrote:\n{protokoll[-4000:]}') from fehler
 
     def beenden(self):
         try:

@@ -6,7 +6,7 @@
 #include "ausgabestring.h"
 #include "hexziffern.h"
 
-#include <boost/math/special_functions/beta.hpp>
+#include "statistik.h"
 
 #include <algorithm>
 #include <array>
@@ -21,13 +21,30 @@ namespace plenvokat::rechner {
 
 double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1, double t2)
 {
-    // Scaled first, so that neither the sum nor the quotient can overflow.
-    const double groesser = std::max(t1, t2);
-    const double a = t1 / groesser;
-    const double b = t2 / groesser;
-    const double x = a / (a + b);
-    return boost::math::ibeta(static_cast<double>(k1) + 1.0, static_cast<double>(k2) + 1.0, x);
+    return statistik::wahrscheinlichkeit({k1, k2, t1, t2});
 }
+
+namespace {
+
+// Both tails at the cost of one: the smaller is computed directly, and 1 minus it then
+// keeps every digit of the larger. Which one is smaller follows from x against the
+// median of Beta(a, b), about (a - 1/3) / (a + b - 2/3); near it both are computed.
+void beidewahrscheinlichkeiten(const statistik::Messung& m, Ergebnis& e)
+{
+    const double a = static_cast<double>(m.k1) + 1.0;
+    const double b = static_cast<double>(m.k2) + 1.0;
+    const double groesser = std::max(m.t1, m.t2);
+    const double x = (m.t1 / groesser) / (m.t1 / groesser + m.t2 / groesser);
+    if (x < (a - 1.0 / 3.0) / (a + b - 2.0 / 3.0)) {
+        e.wahrscheinlichkeit = statistik::wahrscheinlichkeit(m);
+        e.irrtum = e.wahrscheinlichkeit <= 0.5 ? 1.0 - e.wahrscheinlichkeit : statistik::irrtum(m);
+    } else {
+        e.irrtum = statistik::irrtum(m);
+        e.wahrscheinlichkeit = e.irrtum <= 0.5 ? 1.0 - e.irrtum : statistik::wahrscheinlichkeit(m);
+    }
+}
+
+}  // namespace
 
 Prozenttext& Prozenttext::operator=(std::string_view text)
 {
@@ -60,26 +77,27 @@ void texte(double x, Prozenttext& text, Prozenttext& irrtum)
 
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e)
 {
+    const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
+    beidewahrscheinlichkeiten({zeile.k1, zeile.k2, zeiten.t1, zeiten.t2}, e);
     e.mitgeschlossen = false;
-    if (zeile.zeiten) {
-        e.wahrscheinlichkeit = geschlosseneform(zeile.k1, zeile.k2, zeile.zeiten->t1, zeile.zeiten->t2);
-        e.vorzeitig = false;
-    } else {
+    e.mitreihe = !zeile.zeiten;
+    e.vorzeitig = false;
+    if (e.mitreihe) {
         z.k1 = zeile.k1;
         z.k2 = zeile.k2;
         rechnen(z);
-        e.wahrscheinlichkeit = z.summe;
+        e.reihe = z.summe;
         e.vorzeitig = vorzeitig(z.n);
     }
     if (e.vorzeitig) {
         e.text.clear();
-        e.irrtum.clear();
+        e.irrtumstext.clear();
     } else {
-        texte(e.wahrscheinlichkeit, e.text, e.irrtum);
+        texte(e.mitreihe ? e.reihe : e.wahrscheinlichkeit, e.text, e.irrtumstext);
     }
-    if (geschlossen && !zeile.zeiten) {
+    if (geschlossen && e.mitreihe) {
         e.mitgeschlossen = true;
-        e.geschlossen = geschlosseneform(zeile.k1, zeile.k2);
+        e.geschlossen = e.wahrscheinlichkeit;
         texte(e.geschlossen, e.geschlossentext, e.geschlossenirrtum);
     }
 }
@@ -145,6 +163,18 @@ public:
         *p++ = '"';
         p_ = p;
     }
+    // A field carried through: in quotes only when it needs them, also where this
+    // program's own reading would otherwise see a comment or lose its blanks.
+    void csvfrei(std::string_view text)
+    {
+        const bool anfuehrung = text.find_first_of(",\"\r\n#;\t") != std::string_view::npos ||
+                                (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+        if (anfuehrung) {
+            csv(text);
+        } else {
+            roh(text);
+        }
+    }
     void json(std::string_view text)
     {
         char* p = p_;
@@ -178,107 +208,193 @@ private:
     char* p_ = nullptr;
 };
 
+// Writes one cell at a time, in CSV or as a JSON object's members.
+class Zellen {
+public:
+    Zellen(Zeilenschreiber& s, bool csv) : s_(s), csv_(csv) {}
+
+    void feld(std::string_view name)
+    {
+        if (csv_) {
+            if (!erstes_) {
+                s_.zeichen(',');
+            }
+        } else {
+            s_.roh(erstes_ ? "{" : ",");
+            s_.json(name);
+            s_.zeichen(':');
+        }
+        erstes_ = false;
+    }
+    void leer()
+    {
+        if (!csv_) {
+            s_.roh("null");
+        }
+    }
+    template <class Zahl>
+    void zahl(Zahl v)
+    {
+        s_.zahl(v);
+    }
+    void zahloderleer(bool da, double v)
+    {
+        if (da) {
+            s_.zahl(v);
+        } else {
+            leer();
+        }
+    }
+    void text(std::string_view t)
+    {
+        if (csv_) {
+            s_.csv(t);
+        } else {
+            s_.json(t);
+        }
+    }
+    void frei(std::string_view t)
+    {
+        if (csv_) {
+            s_.csvfrei(t);
+        } else {
+            s_.json(t);
+        }
+    }
+    void wahr(bool w) { s_.roh(csv_ ? (w ? "1" : "0") : (w ? "true" : "false")); }
+    void ende()
+    {
+        if (!csv_) {
+            s_.zeichen('}');
+        }
+        s_.zeichen('\n');
+    }
+
+private:
+    Zeilenschreiber& s_;
+    bool csv_;
+    bool erstes_ = true;
+};
+
+// The computed columns, in their order: one list for the header, CSV and JSON.
+struct Berechnetespalte {
+    std::string_view name;
+    bool geschlossen;  // only with --geschlossen
+    void (*schreiben)(Zellen& z, const Ergebnis& e);
+};
+
+constexpr std::array berechnete{
+    Berechnetespalte{"wahrscheinlichkeit", false, [](Zellen& z, const Ergebnis& e) { z.zahl(e.wahrscheinlichkeit); }},
+    Berechnetespalte{"wahrscheinlichkeitstext", false, [](Zellen& z, const Ergebnis& e) { z.text(e.text.sicht()); }},
+    Berechnetespalte{"irrtumstext", false, [](Zellen& z, const Ergebnis& e) { z.text(e.irrtumstext.sicht()); }},
+    Berechnetespalte{"vorzeitig", false, [](Zellen& z, const Ergebnis& e) { z.wahr(e.vorzeitig); }},
+    Berechnetespalte{"irrtum", false, [](Zellen& z, const Ergebnis& e) { z.zahl(e.irrtum); }},
+    Berechnetespalte{"reihe", false,
+                     [](Zellen& z, const Ergebnis& e) { z.zahloderleer(e.mitreihe && !e.vorzeitig, e.reihe); }},
+    Berechnetespalte{"geschlossen", true,
+                     [](Zellen& z, const Ergebnis& e) { z.zahloderleer(e.mitgeschlossen, e.geschlossen); }},
+    Berechnetespalte{"unterschied", true,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(e.mitgeschlossen && !e.vorzeitig, e.reihe - e.geschlossen);
+                     }},
+    Berechnetespalte{"geschlossentext", true,
+                     [](Zellen& z, const Ergebnis& e) {
+                         if (e.mitgeschlossen) {
+                             z.text(e.geschlossentext.sicht());
+                         } else {
+                             z.leer();
+                         }
+                     }},
+    Berechnetespalte{"geschlossenirrtumstext", true,
+                     [](Zellen& z, const Ergebnis& e) {
+                         if (e.mitgeschlossen) {
+                             z.text(e.geschlossenirrtum.sicht());
+                         } else {
+                             z.leer();
+                         }
+                     }},
+};
+
 }  // namespace
 
-std::string kopfzeile(const Ausgabeform& form)
+std::vector<std::string> berechnetespalten(bool geschlossen)
+{
+    std::vector<std::string> namen;
+    for (const Berechnetespalte& s : berechnete) {
+        if (!s.geschlossen || geschlossen) {
+            namen.emplace_back(s.name);
+        }
+    }
+    return namen;
+}
+
+std::string kopfzeile(const Ausgabeform& form, const Spaltenplan& plan)
 {
     if (form.format == Format::json) {
         return {};
     }
-    std::string kopf = "k1,k2,";
-    if (form.mitzeiten) {
-        kopf += "t1,t2,";
+    std::string kopf;
+    for (std::size_t i = 0; i < plan.namen.size(); ++i) {
+        Zeilenschreiber s(kopf, 2 * plan.namen[i].size() + 3);
+        if (i > 0) {
+            s.zeichen(',');
+        }
+        s.csvfrei(plan.namen[i]);
     }
-    kopf += "wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig";
-    if (form.geschlossen) {
-        kopf += ",geschlossen,unterschied,geschlossentext,geschlossenirrtumstext";
+    for (const std::string& name : berechnetespalten(form.geschlossen)) {
+        kopf += ',';
+        kopf += name;
     }
     kopf += '\n';
     return kopf;
 }
 
-void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis& e, std::string& aus)
+void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeile& zeile, const Durchreiche& durch,
+                    const Ergebnis& e, std::string& aus)
 {
     const bool csv = form.format == Format::csv;
-    // Twelve fields at most: a number takes up to zahlplatz characters, a name with its
-    // quotes 28, a text six times its length (JSON's \u00XX).
-    const std::size_t textlaenge =
-        e.text.size() + e.irrtum.size() + e.geschlossentext.size() + e.geschlossenirrtum.size();
+    // A number takes up to zahlplatz characters, a name with its quotes 28, a text six
+    // times its length (JSON's \u00XX), and so does a JSON key from the header.
+    std::size_t textlaenge = e.text.size() + e.irrtumstext.size() + e.geschlossentext.size() +
+                             e.geschlossenirrtum.size() + durch.bytes();
+    if (!csv) {
+        for (const std::string& name : plan.namen) {
+            textlaenge += name.size();
+        }
+    }
     constexpr std::size_t feldplatz = 64;
     static_assert(feldplatz >= zahlplatz);
-    Zeilenschreiber s(aus, 12 * feldplatz + 6 * textlaenge + 8);
-    bool erstes = true;
-    auto feld = [&](std::string_view name) {
-        if (csv) {
-            if (!erstes) {
-                s.zeichen(',');
-            }
-        } else {
-            s.roh(erstes ? "{\"" : ",\"");
-            s.roh(name);
-            s.roh("\":");
-        }
-        erstes = false;
-    };
-    auto leer = [&] {
-        if (!csv) {
-            s.roh("null");
-        }
-    };
-    auto text = [&](const Prozenttext& t) {
-        if (csv) {
-            s.csv(t.sicht());
-        } else {
-            s.json(t.sicht());
-        }
-    };
-    auto zahloderleer = [&](bool da, double v) {
-        if (da) {
-            s.zahl(v);
-        } else {
-            leer();
-        }
-    };
-    feld("k1");
-    s.zahl(zeile.k1);
-    feld("k2");
-    s.zahl(zeile.k2);
-    if (form.mitzeiten || zeile.zeiten) {
-        feld("t1");
-        zahloderleer(zeile.zeiten.has_value(), zeile.zeiten ? zeile.zeiten->t1 : 0.0);
-        feld("t2");
-        zahloderleer(zeile.zeiten.has_value(), zeile.zeiten ? zeile.zeiten->t2 : 0.0);
-    }
-    feld("wahrscheinlichkeit");
-    zahloderleer(!e.vorzeitig, e.wahrscheinlichkeit);
-    feld("wahrscheinlichkeitstext");
-    text(e.text);
-    feld("irrtumstext");
-    text(e.irrtum);
-    feld("vorzeitig");
-    s.roh(csv ? (e.vorzeitig ? "1" : "0") : (e.vorzeitig ? "true" : "false"));
-    if (form.geschlossen) {
-        feld("geschlossen");
-        zahloderleer(e.mitgeschlossen, e.geschlossen);
-        feld("unterschied");
-        zahloderleer(e.mitgeschlossen && !e.vorzeitig, e.wahrscheinlichkeit - e.geschlossen);
-        feld("geschlossentext");
-        if (e.mitgeschlossen) {
-            text(e.geschlossentext);
-        } else {
-            leer();
-        }
-        feld("geschlossenirrtumstext");
-        if (e.mitgeschlossen) {
-            text(e.geschlossenirrtum);
-        } else {
-            leer();
+    Zeilenschreiber s(aus, (plan.spalten.size() + berechnete.size()) * feldplatz + 6 * textlaenge + 8);
+    Zellen z(s, csv);
+    std::size_t frei = 0;
+    for (std::size_t i = 0; i < plan.spalten.size(); ++i) {
+        z.feld(plan.namen[i]);
+        switch (plan.spalten[i]) {
+        case Spalte::k1:
+            z.zahl(zeile.k1);
+            break;
+        case Spalte::k2:
+            z.zahl(zeile.k2);
+            break;
+        case Spalte::t1:
+            z.zahloderleer(zeile.zeiten.has_value(), zeile.zeiten ? zeile.zeiten->t1 : 0.0);
+            break;
+        case Spalte::t2:
+            z.zahloderleer(zeile.zeiten.has_value(), zeile.zeiten ? zeile.zeiten->t2 : 0.0);
+            break;
+        case Spalte::durch:
+            z.frei(frei < durch.size() ? durch[frei] : std::string_view{});
+            ++frei;
+            break;
         }
     }
-    if (!csv) {
-        s.zeichen('}');
+    for (const Berechnetespalte& spalte : berechnete) {
+        if (!spalte.geschlossen || form.geschlossen) {
+            z.feld(spalte.name);
+            spalte.schreiben(z, e);
+        }
     }
-    s.zeichen('\n');
+    z.ende();
 }
 
 std::string paartext(const Ergebnis& e, bool genau)
@@ -293,15 +409,19 @@ std::string paartext(const Ergebnis& e, bool genau)
         aus += "vorzeitiger Abbruch\n";
     } else {
         zeile("Berechnete Wahrscheinlichkeit: ", e.text.sicht());
-        zeile("Irrtumswahrscheinlichkeit: ", e.irrtum.sicht());
+        zeile("Irrtumswahrscheinlichkeit: ", e.irrtumstext.sicht());
     }
-    if ((genau || e.mitgeschlossen) && !e.vorzeitig) {
+    if (genau || e.mitgeschlossen) {
         zeile("Wahrscheinlichkeit (genau): ", kurztext(e.wahrscheinlichkeit));
+        zeile("Irrtumswahrscheinlichkeit (genau): ", kurztext(e.irrtum));
+        if (e.mitreihe && !e.vorzeitig) {
+            zeile("Reihe (genau): ", kurztext(e.reihe));
+        }
     }
     if (e.mitgeschlossen) {
         zeile("Geschlossene Form (genau): ", kurztext(e.geschlossen));
         if (!e.vorzeitig) {
-            zeile("Unterschied (Reihe - geschlossene Form): ", kurztext(e.wahrscheinlichkeit - e.geschlossen));
+            zeile("Unterschied (Reihe - geschlossene Form): ", kurztext(e.reihe - e.geschlossen));
         }
         zeile("Geschlossene Form, Berechnete Wahrscheinlichkeit: ", e.geschlossentext.sicht());
         zeile("Geschlossene Form, Irrtumswahrscheinlichkeit: ", e.geschlossenirrtum.sicht());

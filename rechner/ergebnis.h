@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plenvokat::rechner {
 
@@ -40,10 +41,18 @@ private:
 };
 
 struct Ergebnis {
-    double wahrscheinlichkeit = 0.0;  // summe of the series, or the incomplete beta function
-    bool vorzeitig = false;           // the series stopped at its bound: no texts
-    Prozenttext text;                 // ausgabestring, without the alignment blanks
-    Prozenttext irrtum;               // irrtumsstring, likewise
+    // P(lambda2 / t2 > lambda1 / t1) and its complement by Boost.Math, each to its last
+    // digits: the smaller one computed directly, the other as 1 minus it.
+    double wahrscheinlichkeit = 0.0;
+    double irrtum = 0.0;
+    // A pair without times also runs the window's series: its sum, which the window's
+    // texts come from. It differs from wahrscheinlichkeit by its rounding, up to 1e-13
+    // for counts up to 100000 and 2e-12 up to 10000000, and may exceed 1.
+    bool mitreihe = false;
+    double reihe = 0.0;
+    bool vorzeitig = false;   // the series stopped at its bound: no texts
+    Prozenttext text;         // ausgabestring of reihe, or of wahrscheinlichkeit with times, without the alignment blanks
+    Prozenttext irrtumstext;  // irrtumsstring, likewise
     // With --geschlossen, for a pair without times: I_1/2(k1 + 1, k2 + 1) and its texts.
     bool mitgeschlossen = false;
     double geschlossen = 0.0;
@@ -52,12 +61,12 @@ struct Ergebnis {
 };
 
 // P(lambda2 / t2 > lambda1 / t1) with flat priors: I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2),
-// by Boost.Math. Equal times give I_1/2, the closed form of the series.
+// by Boost.Math (statistik.h). Equal times give I_1/2, the closed form of the series.
 double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, double t2 = 1.0);
 
-// Computes zeile into e: the series with rechnen(z) when zeile has no times, else
-// geschlosseneform; the texts with ausgabestring and irrtumsstring. With geschlossen,
-// a pair without times also gets the closed form.
+// Computes zeile into e: wahrscheinlichkeit and irrtum; the series with rechnen(z) when
+// zeile has no times; the texts with ausgabestring and irrtumsstring. With geschlossen,
+// a pair without times also gets the closed form's texts.
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e);
 
@@ -68,20 +77,24 @@ enum class Format { csv, json };
 
 struct Ausgabeform {
     Format format = Format::csv;
-    bool mitzeiten = false;    // the columns t1 and t2
     bool geschlossen = false;  // the columns of --geschlossen
 };
 
-// The CSV header with its line end; empty for JSON Lines.
-std::string kopfzeile(const Ausgabeform& form);
+// The names of the computed columns, in their order, as they follow the input's.
+std::vector<std::string> berechnetespalten(bool geschlossen);
 
-// One CSV row, or one JSON object, with its line end, appended to aus.
-void zeileschreiben(const Ausgabeform& form, const Zeile& zeile, const Ergebnis& e, std::string& aus);
+// The CSV header with its line end; empty for JSON Lines.
+std::string kopfzeile(const Ausgabeform& form, const Spaltenplan& plan);
+
+// One CSV row, or one JSON object, with its line end, appended to aus: the columns of
+// plan (durch holds those carried through), then the computed ones.
+void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeile& zeile, const Durchreiche& durch,
+                    const Ergebnis& e, std::string& aus);
 
 // What the window shows, one line each: "Berechnete Wahrscheinlichkeit: 94 %",
-// "Irrtumswahrscheinlichkeit: 6,3 %", or "vorzeitiger Abbruch". With genau, the
-// probability's shortest text; with the closed form, its value, the difference
-// (series minus closed form) and its texts.
+// "Irrtumswahrscheinlichkeit: 6,3 %", or "vorzeitiger Abbruch". With genau, also
+// wahrscheinlichkeit, irrtum and reihe as their shortest texts; with the closed form,
+// also the difference (series minus closed form) and its texts.
 std::string paartext(const Ergebnis& e, bool genau);
 
 }  // namespace plenvokat::rechner

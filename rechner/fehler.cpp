@@ -14,6 +14,8 @@ int status(Art art)
         return 2;
     case Art::rohrzu:
         return 0;
+    case Art::unterbrochen:
+        return 130;  // 128 + SIGINT, as a shell reports it
     case Art::zeile:
     case Art::eingabe:
     case Art::ausgabe:
@@ -24,7 +26,7 @@ int status(Art art)
 
 std::string meldung(const Fehler& f)
 {
-    if (f.art == Art::rohrzu) {
+    if (f.art == Art::rohrzu || f.art == Art::unterbrochen) {
         return {};
     }
     std::string text(programmname);

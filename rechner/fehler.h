@@ -18,6 +18,7 @@ enum class Art {
     eingabe,    // the table's input cannot be opened or read: status 1
     ausgabe,    // standard output cannot be written: status 1
     rohrzu,     // nobody reads standard output any more: status 0, no message
+    unterbrochen,  // Ctrl-C (SIGINT) during a table: status 130, no message
 };
 
 struct Fehler {

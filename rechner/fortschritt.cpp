@@ -11,8 +11,14 @@
 
 namespace plenvokat::rechner {
 
-Fortschritt::Fortschritt(int fd, bool an, std::uint64_t groesse, bool ausgabeterminal)
-    : fd_(fd), an_(an), groesse_(groesse), start_(Uhr::now()), ausgabeterminal_(ausgabeterminal)
+std::string restzeit(std::uint64_t sekunden)
+{
+    const std::uint64_t sek = sekunden % 60;
+    return std::to_string(sekunden / 60) + (sek < 10 ? ":0" : ":") + std::to_string(sek);
+}
+
+Fortschritt::Fortschritt(int fd, bool an, std::uint64_t groesse, bool ausgabeterminal, Zeitgeber jetzt)
+    : jetzt_(jetzt), fd_(fd), an_(an), groesse_(groesse), start_(jetzt()), ausgabeterminal_(ausgabeterminal)
 {
 }
 
@@ -21,7 +27,7 @@ void Fortschritt::vielleichtzeichnen()
     if (!an_) {
         return;
     }
-    const auto jetzt = Uhr::now();
+    const auto jetzt = jetzt_();
     if (jetzt - start_ < ab || (gezeigt_ && jetzt - zuletzt_ < takt)) {
         return;
     }
@@ -42,9 +48,7 @@ void Fortschritt::vielleichtzeichnen()
     if (groesse_ > 0 && bytes_ > 0) {
         const double rest = sekunden * static_cast<double>(groesse_ - std::min(bytes_, groesse_)) /
                             static_cast<double>(bytes_);
-        const auto s = static_cast<std::uint64_t>(std::llround(rest));
-        const std::uint64_t sek = s % 60;
-        text += "  " + std::to_string(s / 60) + (sek < 10 ? ":0" : ":") + std::to_string(sek) + " left";
+        text += "  " + restzeit(static_cast<std::uint64_t>(std::llround(rest))) + " left";
     }
     allesschreiben(fd_, text);
     gezeigt_ = true;

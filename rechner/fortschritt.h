@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace plenvokat::rechner {
 
@@ -16,9 +17,12 @@ public:
     static constexpr auto ab = std::chrono::seconds(1);            // no bar for a short table
     static constexpr auto takt = std::chrono::milliseconds(200);  // redrawn at most this often
 
+    using Zeitgeber = Uhr::time_point (*)();
+
     // fd: where the bar goes. an: whether to draw at all. groesse: the input's bytes,
-    // 0 when unknown. ausgabeterminal: the output goes to a terminal too.
-    Fortschritt(int fd, bool an, std::uint64_t groesse, bool ausgabeterminal);
+    // 0 when unknown. ausgabeterminal: the output goes to a terminal too. jetzt: the
+    // clock, which tests replace.
+    Fortschritt(int fd, bool an, std::uint64_t groesse, bool ausgabeterminal, Zeitgeber jetzt = &Uhr::now);
 
     void melden(std::uint64_t zeilen, std::uint64_t bytes)
     {
@@ -40,6 +44,7 @@ public:
     void weg();
 
 private:
+    Zeitgeber jetzt_;
     int fd_;
     bool an_;
     std::uint64_t groesse_;
@@ -50,5 +55,8 @@ private:
     std::uint64_t zeilen_ = 0;
     std::uint64_t bytes_ = 0;
 };
+
+// The time left as the bar shows it: minutes and two digits of seconds, "0:10", "12:05".
+std::string restzeit(std::uint64_t sekunden);
 
 }  // namespace plenvokat::rechner

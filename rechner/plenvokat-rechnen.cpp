@@ -13,9 +13,13 @@
 #include <CLI/CLI.hpp>
 
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -50,9 +55,9 @@ unsigned kerne()
 }
 
 const char* const beschreibung =
-    "From two Poisson counts k1 and k2 (background included), the probability that the\n"
-    "second source's expected value is greater, both expected values weighted flat, and\n"
-    "its complement: what the Plenvokat window shows, with its texts and separators.";
+    "From two Poisson counts k1 and k2 (background included), the probability that\n"
+    "the second source's expected value is greater, both weighted flat, and its\n"
+    "complement: what the Plenvokat window shows, with its texts and separators.";
 
 const char* const beispiele =
     "\nExamples:\n"
@@ -60,6 +65,7 @@ const char* const beispiele =
     "  plenvokat-rechnen --zeiten 60 10 120 35     # background 60 min, sample 10 min\n"
     "  printf '12,30\\n5,10\\n' | plenvokat-rechnen --tabelle\n"
     "  plenvokat-rechnen --tabelle messungen.csv --json -j 4\n"
+    "  plenvokat-rechnen -t messungen.csv --k1 Hintergrund --k2 Probe\n"
     "\nExit status: 0 on success, 1 when a row or the input failed, 2 on a usage error.\n"
     "See plenvokat-rechnen(1).";
 
@@ -68,7 +74,9 @@ struct Optionen {
     std::vector<std::string> zeitentexte;  // --zeiten T1 T2
     bool tabelle = false;
     std::string datei;  // --tabelle FILE; empty or "-" for standard input
+    std::string arbeitertext;  // -j N
     unsigned arbeiter = 0;  // 0: all cores
+    Spaltenwahl spalten;  // --k1 NAME ...
     bool genau = false;
     bool geschlossen = false;
     bool json = false;
@@ -87,23 +95,33 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     app.add_option("K1 K2", o.zaehlwerte, "the two counts, whole numbers from 0 to " + std::to_string(hoechstzaehlwert))
         ->option_text(" ");
     auto* tabelle = app.add_option("-t,--tabelle", o.datei,
-                                   "read rows k1,k2 or k1,k2,t1,t2 from FILE (standard input when absent or \"-\"), "
-                                   "write CSV")
+                                   "read a table from FILE (standard input when absent\n"
+                                   "or \"-\"), write CSV; see plenvokat-rechnen(1)")
                         ->expected(0, 1)
                         ->option_text("[FILE]");
     app.add_option("-z,--zeiten", o.zeitentexte,
-                   "measurement times, positive, in one unit: the probability that the second rate is greater")
+                   "measurement times, positive, in one unit: the\n"
+                   "probability that the second rate is greater")
         ->expected(2)
         ->allow_extra_args(false)
         ->option_text("T1 T2");
-    app.add_flag("-g,--genau", o.genau, "also the probability as its shortest exact decimal text");
+    constexpr std::array<const char*, 4> spaltenoptionen{"--k1", "--k2", "--t1", "--t2"};
+    constexpr std::array<const char*, 4> spaltenhilfe{
+        "the table's header names the column of k1 NAME",
+        "... of k2 (default: k1, k2, t1, t2, in any case)",
+        "... of t1",
+        "... of t2",
+    };
+    std::array<CLI::Option*, 4> spaltenwahl{};
+    for (std::size_t s = 0; s < spaltenoptionen.size(); ++s) {
+        spaltenwahl[s] = app.add_option(spaltenoptionen[s], o.spalten.namen[s], spaltenhilfe[s])->option_text("NAME");
+    }
+    app.add_flag("-g,--genau", o.genau, "also the probabilities as their shortest exact\ndecimal texts");
     auto* geschlossenoption =
         app.add_flag("--geschlossen", o.geschlossen,
-                     "also the closed form I_1/2(k1+1, k2+1) and its difference from the series");
-    app.add_flag("--json", o.json, "write JSON Lines instead of CSV, or instead of the two lines");
-    app.add_option("-j,--jobs", o.arbeiter, "threads for a table (default: all cores)")
-        ->check(CLI::Range(1U, 4096U))
-        ->option_text("N");
+                     "also the closed form I_1/2(k1+1, k2+1) and its\ndifference from the series");
+    app.add_flag("--json", o.json, "write JSON Lines instead of CSV or the two lines");
+    app.add_option("-j,--jobs", o.arbeitertext, "threads for a table (default: all cores)")->option_text("N");
 
     try {
         app.parse(argc, argv);
@@ -116,6 +134,30 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     }
 
     o.tabelle = tabelle->count() > 0;
+    if (!o.arbeitertext.empty()) {
+        const std::string& t = o.arbeitertext;
+        const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), o.arbeiter);
+        if (fehler == std::errc::result_out_of_range || (fehler == std::errc() && ende == t.data() + t.size() && o.arbeiter > 4096)) {
+            throw Fehler{Art::bedienung, "-j: at most 4096 threads, not " + t};
+        }
+        if (fehler != std::errc() || ende != t.data() + t.size() || o.arbeiter == 0) {
+            throw Fehler{Art::bedienung, "-j needs a whole number of threads, 1 or more, not \"" + t + "\""};
+        }
+    }
+    for (std::size_t s = 0; s < spaltenwahl.size(); ++s) {
+        if (spaltenwahl[s]->count() > 0 && !o.tabelle) {
+            throw Fehler{Art::bedienung, std::string(spaltenoptionen[s]) + " names a column of a table; use it with --tabelle"};
+        }
+        if (spaltenwahl[s]->count() > 0 && o.spalten.namen[s].empty()) {
+            throw Fehler{Art::bedienung, std::string(spaltenoptionen[s]) + " needs the name of a column"};
+        }
+    }
+    if ((spaltenwahl[2]->count() > 0) != (spaltenwahl[3]->count() > 0)) {
+        throw Fehler{Art::bedienung, "--t1 and --t2 go together"};
+    }
+    if (spaltenwahl[2]->count() > 0 && !o.zeitentexte.empty()) {
+        throw Fehler{Art::bedienung, "--t1 and --t2 name the columns of the times, and --zeiten gives them; leave out one"};
+    }
     if (o.tabelle && !o.zaehlwerte.empty()) {
         throw Fehler{Art::bedienung, "give K1 K2 or --tabelle, not both"};
     }
@@ -131,14 +173,14 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     return std::nullopt;
 }
 
-// A field of the command line; the reader's reason becomes the fault.
+// A value on the command line: a bad one is a usage error, with the reader's reason.
 template <class Leser>
 auto feldlesen(Leser leser, std::string_view text, std::string_view name)
 {
     std::string grund;
     const auto wert = leser(text, name, grund);
     if (!wert) {
-        throw Fehler{Art::zeile, std::move(grund)};
+        throw Fehler{Art::bedienung, std::move(grund)};
     }
     return *wert;
 }
@@ -167,7 +209,7 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     }
     std::string text;
     if (o.json) {
-        zeileschreiben({Format::json, zeiten.has_value(), o.geschlossen}, zeile, e, text);
+        zeileschreiben({Format::json, o.geschlossen}, standardplan(zeiten.has_value()), zeile, Durchreiche{}, e, text);
     } else {
         text = paartext(e, o.genau);
     }
@@ -176,10 +218,37 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     }
 }
 
+std::atomic<bool> unterbrechung{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The first Ctrl-C ends the table after the rows written so far; a second one at once.
+extern "C" void aufunterbrechung(int /*signal*/)
+{
+    if (unterbrechung.exchange(true)) {
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+    }
+}
+
+void unterbrechungfangen()
+{
+    struct sigaction alt {};
+    if (::sigaction(SIGINT, nullptr, &alt) != 0 || alt.sa_handler == SIG_IGN) {
+        return;  // started in the background by a shell, which keeps Ctrl-C away
+    }
+    struct sigaction neu {};
+    neu.sa_handler = aufunterbrechung;
+    sigemptyset(&neu.sa_mask);
+    ::sigaction(SIGINT, &neu, nullptr);
+}
+
 // Gives the table's worst fault; its messages are written among its rows.
 std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
 {
+    unterbrechungfangen();
     Tabellenauftrag auftrag;
+    auftrag.spalten = o.spalten;
+    auftrag.unterbrechung = &unterbrechung;
     auftrag.arbeiter = o.arbeiter > 0 ? o.arbeiter : kerne();
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
@@ -198,6 +267,12 @@ int beenden(std::optional<Art> fehler)
 {
     if (!fehler) {
         return 0;
+    }
+    if (*fehler == Art::unterbrochen) {
+        // Ended by the signal itself, so that a shell running a loop stops it too.
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+        std::_Exit(status(*fehler));
     }
     if (*fehler == Art::rohrzu) {
         std::_Exit(status(*fehler));  // a table's reading thread may still wait on its input

@@ -4,6 +4,7 @@
 #include "tabelle.h"
 
 #include "ausgabe.h"
+#include "csvleser.h"
 #include "eingabe.h"
 #include "fortschritt.h"
 
@@ -19,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-// The data flow: the reading thread cuts the input into lines (eingabe.h) and reads
+// The data flow: the reading thread cuts the input into records (csvleser.h) and reads
 // their counts (Tabellenleser) into blocks; the workers compute each block's series and
 // write its texts; the calling thread writes the blocks in input order (ausgabe.h), the
 // messages between the rows, and the progress bar (fortschritt.h).
@@ -34,6 +35,7 @@ constexpr unsigned blockeprothread = 4;
 
 struct Eintrag {
     Zeile zeile;
+    Durchreiche durch;
     std::uint64_t nummer = 0;  // the row's line in the input, from 1
     std::string fehler;        // the message of a faulty row, as meldung gives it; empty for a row to compute
 };
@@ -41,8 +43,7 @@ struct Eintrag {
 struct Block {
     std::vector<Eintrag> eintraege;
     std::size_t belegt = 0;  // entries in use; the others keep their memory for later blocks
-    bool mitzeiten = false;  // the output's columns t1 and t2
-    bool breitebekannt = false;
+    std::shared_ptr<const Spaltenplan> plan;  // the output's columns, once known
     std::uint64_t bisbyte = 0;  // input read up to here
     // Written by the worker:
     std::string ausgabe;
@@ -94,8 +95,9 @@ struct Gemeinsam {
     std::uint64_t geschrieben = 0;  // blocks written
     bool leseende = false;
     bool abbruch = false;
-    bool endemitzeiten = false;  // the columns t1 and t2, as known at the end of the input
+    Spaltenplan endplan;  // the output's columns, as known at the end of the input
     bool lesefehler = false;
+    Art abbruchart = Art::eingabe;  // why the reader stopped everything
 
     Block& platz(std::uint64_t nummer) { return ring[static_cast<std::size_t>(nummer % ring.size())]; }
 };
@@ -117,67 +119,72 @@ std::uint64_t arbeitvon(const Zeile& z, bool geschlossen)
     return 2 * (k1 + k2) + 100 + (geschlossen ? 4000 : 0);
 }
 
-// The input to counts: lines from the Zeilenschneider, read by the Tabellenleser into
+// The input to counts: records from the Csvleser, read by the Tabellenleser into
 // blocks of entries, each block handed to the workers once it carries enough work.
-class Leser : public Zeilenziel {
+// Records arrive from inside libcsv's calls: no exception leaves datensatz, a stop
+// is a flag seen between two pieces of input.
+class Leser : public Datensatzziel {
 public:
-    explicit Leser(std::shared_ptr<Gemeinsam> g) : g_(std::move(g)), tabelle_(g_->auftrag.zeiten) {}
+    explicit Leser(std::shared_ptr<Gemeinsam> g)
+        : g_(std::move(g)),
+          tabelle_(g_->auftrag.zeiten, g_->auftrag.spalten, berechnetespalten(g_->auftrag.geschlossen))
+    {
+    }
 
     void operator()()
     {
         try {
             lauf();
-        } catch (const Abbruch&) {
-            // The writer stopped everything; nothing more to say.
         } catch (const std::exception& fehler) {
-            abbrechen(std::string(fehler.what()));
+            abbrechen(Fehler{Art::eingabe, fehler.what()});
         }
     }
 
-    void zeile(std::uint64_t nummer, std::string_view text) override
+    void datensatz(const Datensatz& satz) override
     {
-        Zeile z;
-        grund_.clear();
-        const Zeilenart art = tabelle_.lies(text, z, grund_);
-        if (art == Zeilenart::leer || art == Zeilenart::kopf) {
+        if (halt_) {
             return;
         }
         Eintrag& e = block_.neu();
-        e.nummer = nummer;
-        if (art == Zeilenart::fehler) {
-            e.fehler = zeilenmeldung(g_->auftrag, nummer, grund_);
+        e.nummer = satz.zeile;
+        if (!satz.fehler.empty()) {
+            e.fehler = zeilenmeldung(g_->auftrag, satz.zeile, satz.fehler);
             fertigeintrag(10);
             return;
         }
-        e.zeile = z;
-        fertigeintrag(arbeitvon(z, g_->auftrag.geschlossen));
-    }
-
-    void ueberlang(std::uint64_t nummer) override
-    {
-        Eintrag& e = block_.neu();
-        e.nummer = nummer;
-        e.fehler = zeilenmeldung(g_->auftrag, nummer, "row longer than " + std::to_string(hoechstzeilenlaenge) + " bytes");
-        fertigeintrag(10);
+        grund_.clear();
+        switch (tabelle_.lies(satz.felder, e.zeile, e.durch, grund_)) {
+        case Zeilenart::leer:
+        case Zeilenart::kopf:
+            --block_.belegt;
+            return;
+        case Zeilenart::kopffehler:
+            --block_.belegt;
+            kopffehler_ = g_->auftrag.name + ":" + std::to_string(satz.zeile) + ": " + grund_;
+            halt_ = true;
+            return;
+        case Zeilenart::fehler:
+            e.fehler = zeilenmeldung(g_->auftrag, satz.zeile, grund_);
+            fertigeintrag(10);
+            return;
+        case Zeilenart::daten:
+            fertigeintrag(arbeitvon(e.zeile, g_->auftrag.geschlossen));
+            return;
+        }
     }
 
 private:
-    // The writer's stop, seen while handing over a block from inside a line.
-    struct Abbruch : std::exception {
-        const char* what() const noexcept override { return "stopped"; }
-    };
-
     void lauf()
     {
-        Zeilenschneider schneider(*this);
+        Csvleser csv(*this);
         bool lesefehler = false;
         std::vector<char> puffer(lesegroesse);
-        for (;;) {
+        while (!halt_) {
             std::size_t n = 0;
             try {
                 n = lesen(g_->auftrag.eingabe, puffer, g_->auftrag.name);
             } catch (const Fehler& fehler) {
-                schneider.fehlerende();
+                csv.ende();
                 Eintrag& e = block_.neu();
                 e.nummer = 0;
                 e.fehler = meldung(fehler);
@@ -185,34 +192,37 @@ private:
                 break;
             }
             if (n == 0) {
-                schneider.ende();
+                csv.ende();
                 break;
             }
             bytes_ += n;
-            schneider.stueck(std::string_view(puffer.data(), n));
-            if (n < puffer.size() && block_.belegt > 0) {
+            csv.stueck(std::string_view(puffer.data(), n));
+            if (!halt_ && n < puffer.size() && block_.belegt > 0) {
                 // Nothing more at hand: hand over what there is, so slow input streams.
-                if (!weitergeben()) {
-                    return;
-                }
+                halt_ = !weitergeben();
             }
         }
-        if (block_.belegt > 0 && !weitergeben()) {
+        if (!kopffehler_.empty()) {
+            abbrechen(Fehler{Art::bedienung, kopffehler_});
             return;
+        }
+        if (halt_ || (block_.belegt > 0 && !weitergeben())) {
+            return;  // the writer stopped everything
         }
         const std::lock_guard<std::mutex> halt(g_->sperre);
         g_->leseende = true;
         g_->lesefehler = g_->lesefehler || lesefehler;
-        g_->endemitzeiten = tabelle_.mitzeitspalten();
+        g_->endplan = tabelle_.plan() ? *tabelle_.plan() : tabelle_.endplan();
         g_->arbeiten.notify_all();
         g_->schreiben.notify_all();
     }
 
-    void abbrechen(const std::string& grund)
+    void abbrechen(const Fehler& fehler)
     {
         const std::lock_guard<std::mutex> halt(g_->sperre);
         g_->lesefehler = true;
-        melden(Fehler{Art::eingabe, grund}, g_->auftrag.fehlerausgabe);
+        g_->abbruchart = fehler.art;
+        melden(fehler, g_->auftrag.fehlerausgabe);
         g_->abbruch = true;
         g_->arbeiten.notify_all();
         g_->schreiben.notify_all();
@@ -222,17 +232,14 @@ private:
     {
         arbeit_ += arbeit;
         if (block_.belegt >= zeilenproblock || arbeit_ >= arbeitproblock) {
-            if (!weitergeben()) {
-                throw Abbruch();
-            }
+            halt_ = !weitergeben();
         }
     }
 
     // Hands the block to the workers once a slot is free; false after an abort.
     bool weitergeben()
     {
-        block_.mitzeiten = tabelle_.mitzeitspalten();
-        block_.breitebekannt = tabelle_.breite() != 0;
+        block_.plan = tabelle_.plan();
         block_.bisbyte = bytes_;
         arbeit_ = 0;
         std::unique_lock<std::mutex> halt(g_->sperre);
@@ -253,6 +260,8 @@ private:
     Tabellenleser tabelle_;
     Block block_;
     std::string grund_;
+    std::string kopffehler_;
+    bool halt_ = false;
     std::uint64_t bytes_ = 0;
     std::uint64_t arbeit_ = 0;
 };
@@ -260,7 +269,7 @@ private:
 // Counts to series and texts: one block, on a worker.
 void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis& e)
 {
-    const Ausgabeform form{a.format, b.mitzeiten, a.geschlossen};
+    const Ausgabeform form{a.format, a.geschlossen};
     for (std::size_t i = 0; i < b.belegt; ++i) {
         const Eintrag& eintrag = b.eintraege[i];
         if (!eintrag.fehler.empty()) {
@@ -275,7 +284,7 @@ void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis
         ++b.zeilen;
         try {
             berechnen(eintrag.zeile, a.geschlossen, z, e);
-            zeileschreiben(form, eintrag.zeile, e, b.ausgabe);
+            zeileschreiben(form, *b.plan, eintrag.zeile, eintrag.durch, e, b.ausgabe);
         } catch (const std::exception& fehler) {
             b.meldungen += zeilenmeldung(a, eintrag.nummer, fehler.what());
             b.stellen.emplace_back(b.ausgabe.size(), b.meldungen.size());
@@ -347,10 +356,11 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
     Fortschritt fortschritt(auftrag.fehlerausgabe, auftrag.fortschritt, groesse, ::isatty(auftrag.ausgabe) == 1);
     bool kopf = auftrag.format == Format::json;  // JSON Lines have no header
     std::optional<Fehler> schreibfehler;
-    auto kopfschreiben = [&](bool mitzeiten) {
+    auto kopfschreiben = [&](const Spaltenplan& plan) {
         kopf = true;
-        schreibfehler = allesschreiben(auftrag.ausgabe, kopfzeile({auftrag.format, mitzeiten, auftrag.geschlossen}));
+        schreibfehler = allesschreiben(auftrag.ausgabe, kopfzeile({auftrag.format, auftrag.geschlossen}, plan));
     };
+    auto unterbrochen = [&auftrag] { return auftrag.unterbrechung != nullptr && auftrag.unterbrechung->load(); };
 
     std::unique_lock<std::mutex> halt(g->sperre);
     for (;;) {
@@ -358,6 +368,12 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
             return g->abbruch || (g->geschrieben < g->gelesen && g->platz(g->geschrieben).fertig) ||
                    (g->leseende && g->geschrieben == g->gelesen);
         });
+        if (unterbrochen()) {
+            g->abbruch = true;
+            g->arbeiten.notify_all();
+            g->lesen.notify_all();
+            break;
+        }
         if (!bereit) {
             halt.unlock();
             fortschritt.vielleichtzeichnen();
@@ -369,9 +385,9 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
         }
         Block& b = g->platz(g->geschrieben);
         halt.unlock();
-        if (!kopf && b.breitebekannt) {
+        if (!kopf && b.plan) {
             fortschritt.wegvor(false);
-            kopfschreiben(b.mitzeiten);
+            kopfschreiben(*b.plan);
         }
         blockausgeben(auftrag, b, schreibfehler, fortschritt);
         bilanz.zeilen += b.zeilen;
@@ -393,21 +409,22 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
     }
     const bool abgebrochen = g->abbruch;
     const bool lesefehler = g->lesefehler;
-    const bool endemitzeiten = g->endemitzeiten;
+    const Art abbruchart = g->abbruchart;
     halt.unlock();
 
     for (std::thread& t : arbeitende) {
         t.join();
     }
-    if (schreibfehler && schreibfehler->art == Art::rohrzu) {
+    const bool rohrzu = schreibfehler && schreibfehler->art == Art::rohrzu;
+    if (rohrzu || unterbrochen()) {
         fortschritt.weg();
         leser.detach();  // it may wait on its input for ever; the caller ends the process
-        bilanz.fehler = Art::rohrzu;
+        bilanz.fehler = rohrzu ? Art::rohrzu : Art::unterbrochen;
         return bilanz;
     }
     leser.join();
     if (!kopf && !schreibfehler && !abgebrochen && !lesefehler) {  // an empty table: its header alone
-        kopfschreiben(endemitzeiten);
+        kopfschreiben(g->endplan);
     }
     fortschritt.weg();
     if (schreibfehler) {
@@ -416,7 +433,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
         }
         bilanz.fehler = schreibfehler->art;
     } else if (lesefehler || abgebrochen) {
-        bilanz.fehler = Art::eingabe;
+        bilanz.fehler = abbruchart;
     } else if (bilanz.fehlerhaft > 0) {
         bilanz.fehler = Art::zeile;
     }

@@ -8,6 +8,7 @@
 #include "fehler.h"
 #include "zeile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,13 +24,18 @@ struct Tabellenauftrag {
     Format format = Format::csv;
     bool geschlossen = false;
     std::optional<Zeiten> zeiten;  // --zeiten: every row takes these
+    Spaltenwahl spalten;           // --k1 NAME ...
     bool fortschritt = false;      // draw a progress bar once the table takes a second
+    // Set (by a signal handler) to stop after the rows written so far.
+    const std::atomic<bool>* unterbrechung = nullptr;
 };
 
 struct Tabellenbilanz {
     // The worst fault, already reported: Art::zeile when some rows failed (all others
     // are written), Art::eingabe or Art::ausgabe when the input could not be read to its
-    // end or the output not written, Art::rohrzu when the reader of the output went away.
+    // end or the output not written, Art::bedienung when the header does not say where
+    // the counts are (nothing is written), Art::rohrzu when the reader of the output
+    // went away, Art::unterbrochen after unterbrechung was set.
     std::optional<Art> fehler;
     std::uint64_t zeilen = 0;      // rows that are not blank, comment or header
     std::uint64_t fehlerhaft = 0;  // of them, those that failed
@@ -38,8 +44,9 @@ struct Tabellenbilanz {
 // Runs the table. The output is streamed: at most a few blocks of rows per thread are
 // held at a time, however long the input is. Blocks are cut by the work they carry
 // (the series' steps), so a row of large counts does not hold up many others.
-// SIGPIPE must be ignored by the caller. With Art::rohrzu the reading thread may still
-// be waiting on its input; the caller should end the process.
+// SIGPIPE must be ignored by the caller. With Art::rohrzu and Art::unterbrochen the
+// reading thread may still be waiting on its input; the caller should end the process.
+// The output always ends at the end of a row.
 Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag);
 
 }  // namespace plenvokat::rechner

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace plenvokat::rechner {
 
@@ -18,27 +19,6 @@ namespace {
 bool istziffer(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool istblank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isttrenner(char c)
-{
-    return c == ',' || c == ';';
-}
-
-std::string_view ohneblanks(std::string_view t)
-{
-    while (!t.empty() && istblank(t.front())) {
-        t.remove_prefix(1);
-    }
-    while (!t.empty() && istblank(t.back())) {
-        t.remove_suffix(1);
-    }
-    return t;
 }
 
 std::string spalten(std::size_t anzahl)
@@ -54,28 +34,73 @@ std::string feldgrund(std::string_view name, std::string_view was, std::string_v
     return grund;
 }
 
-// The common row "k1,k2": digits, a comma, digits, nothing else, both counts in range.
-// Whatever else a row holds goes the general way.
-bool einfachezeile(std::string_view zeile, std::int32_t& k1, std::int32_t& k2)
+// The header rule's number: a sign, digits with a point or comma, an exponent. What
+// counts as a count or a time is stricter; this only tells data from names.
+bool istzahl(std::string_view t)
 {
-    constexpr std::size_t hoechstziffern = 8;
     std::size_t p = 0;
-    auto zahl = [&zeile, &p](std::int32_t& wert) {
-        const std::size_t anfang = p;
-        std::int32_t w = 0;
-        while (p < zeile.size() && istziffer(zeile[p]) && p - anfang < hoechstziffern) {
-            w = w * 10 + (zeile[p] - '0');
+    if (p < t.size() && (t[p] == '+' || t[p] == '-')) {
+        ++p;
+    }
+    std::size_t ziffern = 0;
+    while (p < t.size() && istziffer(t[p])) {
+        ++p;
+        ++ziffern;
+    }
+    if (p < t.size() && (t[p] == '.' || t[p] == ',')) {
+        ++p;
+        while (p < t.size() && istziffer(t[p])) {
             ++p;
+            ++ziffern;
         }
-        wert = w;
-        return p > anfang && w <= hoechstzaehlwert;
-    };
-    if (!zahl(k1) || p >= zeile.size() || zeile[p] != ',') {
+    }
+    if (ziffern == 0) {
         return false;
     }
-    ++p;
-    return zahl(k2) && p == zeile.size();
+    if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
+        ++p;
+        if (p < t.size() && (t[p] == '+' || t[p] == '-')) {
+            ++p;
+        }
+        const std::size_t exponent = p;
+        while (p < t.size() && istziffer(t[p])) {
+            ++p;
+        }
+        if (p == exponent) {
+            return false;
+        }
+    }
+    return p == t.size();
 }
+
+bool istkopf(std::span<const std::string_view> felder)
+{
+    return std::any_of(felder.begin(), felder.end(), [](std::string_view f) { return !f.empty() && !istzahl(f); });
+}
+
+bool gleichnamig(std::string_view a, std::string_view b)
+{
+    auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return klein(x) == klein(y); });
+}
+
+// "k1", "probe", ... for a message, the first twelve.
+std::string spaltenliste(std::span<const std::string_view> felder)
+{
+    constexpr std::size_t hoechstens = 12;
+    std::string liste;
+    for (std::size_t i = 0; i < felder.size() && i < hoechstens; ++i) {
+        liste += i == 0 ? "\"" : ", \"";
+        liste += gezeigt(felder[i]);
+        liste += '"';
+    }
+    if (felder.size() > hoechstens) {
+        liste += ", ...";
+    }
+    return liste;
+}
+
+constexpr std::array<std::string_view, 4> grundnamen{"k1", "k2", "t1", "t2"};
 
 }  // namespace
 
@@ -169,119 +194,187 @@ std::optional<double> zeitlesen(std::string_view text, std::string_view name, st
     return wert;
 }
 
-std::size_t felderteilen(std::string_view zeile, std::array<std::string_view, 4>& felder)
+bool Spaltenwahl::gewaehlt() const
 {
-    zeile = ohneblanks(zeile);
-    if (zeile.empty()) {
-        return 0;
-    }
-    std::size_t anzahl = 0;
-    std::size_t p = 0;
-    for (;;) {
-        const std::size_t anfang = p;
-        while (p < zeile.size() && !isttrenner(zeile[p]) && !istblank(zeile[p])) {
-            ++p;
-        }
-        std::string_view feld = zeile.substr(anfang, p - anfang);
-        if (feld.size() >= 2 && feld.front() == '"' && feld.back() == '"') {
-            feld = feld.substr(1, feld.size() - 2);
-        }
-        if (anzahl < felder.size()) {
-            felder[anzahl] = feld;
-        }
-        ++anzahl;
-        while (p < zeile.size() && istblank(zeile[p])) {
-            ++p;
-        }
-        if (p == zeile.size()) {
-            return anzahl;
-        }
-        if (isttrenner(zeile[p])) {
-            ++p;
-            while (p < zeile.size() && istblank(zeile[p])) {
-                ++p;
-            }
-            if (p == zeile.size()) {
-                // A separator at the end: one more, empty field.
-                if (anzahl < felder.size()) {
-                    felder[anzahl] = {};
-                }
-                return anzahl + 1;
-            }
-        }
-    }
+    return std::any_of(namen.begin(), namen.end(), [](const std::string& n) { return !n.empty(); });
 }
 
-Tabellenleser::Tabellenleser(std::optional<Zeiten> zeitvorgabe)
-    : zeitvorgabe_(zeitvorgabe), breite_(zeitvorgabe ? 2 : 0)
+Spaltenplan standardplan(bool mitzeiten)
+{
+    Spaltenplan plan;
+    plan.spalten = {Spalte::k1, Spalte::k2};
+    plan.namen = {"k1", "k2"};
+    if (mitzeiten) {
+        plan.spalten.insert(plan.spalten.end(), {Spalte::t1, Spalte::t2});
+        plan.namen.insert(plan.namen.end(), {"t1", "t2"});
+        plan.mitzeiten = true;
+    }
+    return plan;
+}
+
+Tabellenleser::Tabellenleser(std::optional<Zeiten> zeitvorgabe, Spaltenwahl wahl, std::vector<std::string> belegt)
+    : zeitvorgabe_(zeitvorgabe), wahl_(std::move(wahl)), belegt_(std::move(belegt))
 {
 }
 
-Zeilenart Tabellenleser::lies(std::string_view zeile, Zeile& ergebnis, std::string& grund)
+Zeilenart Tabellenleser::lies(std::span<const std::string_view> felder, Zeile& ergebnis, Durchreiche& durch,
+                              std::string& grund)
 {
-    std::int32_t einfach1 = 0;
-    std::int32_t einfach2 = 0;
-    if (!erste_ && breite_ == 2 && einfachezeile(zeile, einfach1, einfach2)) {
-        ergebnis.k1 = einfach1;
-        ergebnis.k2 = einfach2;
-        ergebnis.zeiten = zeitvorgabe_;
-        return Zeilenart::daten;
-    }
-    if (const std::size_t kommentar = zeile.find('#'); kommentar != std::string_view::npos) {
-        zeile = zeile.substr(0, kommentar);
-    }
-    std::array<std::string_view, 4> felder{};
-    const std::size_t anzahl = felderteilen(zeile, felder);
-    if (anzahl == 0) {
+    if (felder.empty()) {
         return Zeilenart::leer;
     }
-    const bool erste = erste_;
-    erste_ = false;
-    if (erste) {
-        const char c = felder[0].empty() ? '\0' : felder[0].front();
-        const bool zahlanfang = istziffer(c) || c == '+' || c == '-' || c == '.';
-        if (!felder[0].empty() && !zahlanfang) {
-            if (anzahl != 2 && anzahl != 4) {
-                grund = "header: " + spalten(anzahl) + ", expected 2 or 4";
-                return Zeilenart::fehler;
-            }
-            if (breite_ == 0) {
-                breite_ = static_cast<int>(anzahl);
-            } else if (static_cast<int>(anzahl) != breite_) {
-                grund = "header: 4 columns, expected 2: the times come from --zeiten";
-                return Zeilenart::fehler;
-            }
-            return Zeilenart::kopf;
+    durch.clear();
+    if (erste_) {
+        erste_ = false;
+        if (istkopf(felder)) {
+            return kopflesen(felder, grund);
+        }
+        if (wahl_.gewaehlt()) {
+            grund = "--k1, --k2, --t1 and --t2 name columns of a header, and this table has none: its first row "
+                    "is all numbers";
+            return Zeilenart::kopffehler;
+        }
+        if (zeitvorgabe_) {
+            plan_ = std::make_shared<const Spaltenplan>(standardplan(true));
+            breite_ = 2;
+            stelle_ = {0, 1, 2, 3};
         }
     }
+    return mitkopf_ ? nachnamen(felder, ergebnis, durch, grund) : nachposition(felder, ergebnis, grund);
+}
+
+Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std::string& grund)
+{
+    constexpr std::size_t keine = static_cast<std::size_t>(-1);
+    std::array<std::size_t, 4> stelle{keine, keine, keine, keine};
+    std::array<std::string_view, 4> namen{};
+    for (std::size_t s = 0; s < namen.size(); ++s) {
+        namen[s] = wahl_.namen[s].empty() ? grundnamen[s] : std::string_view(wahl_.namen[s]);
+    }
+    for (std::size_t i = 0; i < felder.size(); ++i) {
+        for (std::size_t s = 0; s < namen.size(); ++s) {
+            if (!gleichnamig(felder[i], namen[s])) {
+                continue;
+            }
+            if (stelle[s] != keine) {
+                grund = "header: two columns named \"" + gezeigt(namen[s]) + "\"";
+                return Zeilenart::kopffehler;
+            }
+            stelle[s] = i;
+            break;
+        }
+    }
+    const std::string liste = " (the header has " + spaltenliste(felder) + ")";
+    for (std::size_t s = 0; s < namen.size(); ++s) {
+        if (stelle[s] == keine && (s < 2 || !wahl_.namen[s].empty())) {
+            grund = "header: no column \"" + gezeigt(namen[s]) + "\"";
+            grund += wahl_.namen[s].empty() ? liste + "; name the columns of the counts with --k1 NAME --k2 NAME"
+                                            : " for --" + std::string(grundnamen[s]) + liste;
+            return Zeilenart::kopffehler;
+        }
+    }
+    if ((stelle[2] == keine) != (stelle[3] == keine)) {
+        const std::size_t da = stelle[2] == keine ? 3 : 2;
+        grund = "header: a column \"" + gezeigt(namen[da]) + "\" but none \"" + gezeigt(namen[5 - da]) + "\"" + liste;
+        return Zeilenart::kopffehler;
+    }
+    const bool zeitspalten = stelle[2] != keine;
+    if (zeitspalten && zeitvorgabe_) {
+        grund = "header: the table has columns of times, and --zeiten gives them too; leave out one of them";
+        return Zeilenart::kopffehler;
+    }
+    Spaltenplan plan;
+    for (std::size_t i = 0; i < felder.size(); ++i) {
+        Spalte spalte = Spalte::durch;
+        for (std::size_t s = 0; s < stelle.size(); ++s) {
+            if (stelle[s] == i) {
+                spalte = static_cast<Spalte>(s);
+            }
+        }
+        plan.spalten.push_back(spalte);
+        plan.namen.emplace_back(spalte == Spalte::durch ? felder[i] : grundnamen[static_cast<std::size_t>(spalte)]);
+    }
+    if (zeitvorgabe_) {
+        plan.spalten.insert(plan.spalten.end(), {Spalte::t1, Spalte::t2});
+        plan.namen.insert(plan.namen.end(), {"t1", "t2"});
+    }
+    plan.mitzeiten = zeitspalten || zeitvorgabe_.has_value();
+    // Each output column must be found by its name, in CSV and as a JSON key.
+    std::vector<std::string_view> alle(plan.namen.begin(), plan.namen.end());
+    alle.insert(alle.end(), belegt_.begin(), belegt_.end());
+    std::sort(alle.begin(), alle.end());
+    if (const auto doppelt = std::adjacent_find(alle.begin(), alle.end()); doppelt != alle.end()) {
+        grund = "header: the output would have two columns named \"" + gezeigt(*doppelt) + "\"; rename the input's";
+        return Zeilenart::kopffehler;
+    }
+    breite_ = felder.size();
+    for (std::size_t s = 0; s < stelle.size(); ++s) {
+        stelle_[s] = stelle[s] == keine ? breite_ : stelle[s];
+    }
+    mitkopf_ = true;
+    plan_ = std::make_shared<const Spaltenplan>(std::move(plan));
+    return Zeilenart::kopf;
+}
+
+Zeilenart Tabellenleser::nachnamen(std::span<const std::string_view> felder, Zeile& ergebnis, Durchreiche& durch,
+                                   std::string& grund)
+{
+    if (felder.size() != breite_) {
+        grund = spalten(felder.size()) + ", expected " + std::to_string(breite_) + " like the header";
+        return Zeilenart::fehler;
+    }
+    if (werte(felder, ergebnis, grund) != Zeilenart::daten) {
+        return Zeilenart::fehler;
+    }
+    for (std::size_t i = 0; i < felder.size(); ++i) {
+        if (plan_->spalten[i] == Spalte::durch) {
+            durch.dazu(felder[i]);
+        }
+    }
+    return Zeilenart::daten;
+}
+
+Zeilenart Tabellenleser::nachposition(std::span<const std::string_view> felder, Zeile& ergebnis, std::string& grund)
+{
+    const std::size_t anzahl = felder.size();
     if (anzahl != 2 && anzahl != 4) {
         grund = spalten(anzahl) + ", expected 2 or 4";
+        if (anzahl == 1) {
+            grund += ": \"" + gezeigt(felder[0]) + "\"";  // as one field: "3,4" in quotes
+        }
         return Zeilenart::fehler;
     }
     if (breite_ == 0) {
-        breite_ = static_cast<int>(anzahl);
-    } else if (static_cast<int>(anzahl) != breite_) {
+        breite_ = anzahl;
+        stelle_ = {0, 1, 2, 3};
+        plan_ = std::make_shared<const Spaltenplan>(standardplan(anzahl == 4));
+    } else if (anzahl != breite_) {
         grund = zeitvorgabe_ ? "4 columns, expected 2: the times come from --zeiten"
                              : spalten(anzahl) + ", expected " + std::to_string(breite_) + " like the rows before";
         return Zeilenart::fehler;
     }
-    const auto k1 = zaehlwertlesen(felder[0], "k1", grund);
+    return werte(felder, ergebnis, grund);
+}
+
+Zeilenart Tabellenleser::werte(std::span<const std::string_view> felder, Zeile& ergebnis, std::string& grund) const
+{
+    const auto k1 = zaehlwertlesen(felder[stelle_[0]], "k1", grund);
     if (!k1) {
         return Zeilenart::fehler;
     }
-    const auto k2 = zaehlwertlesen(felder[1], "k2", grund);
+    const auto k2 = zaehlwertlesen(felder[stelle_[1]], "k2", grund);
     if (!k2) {
         return Zeilenart::fehler;
     }
     ergebnis.k1 = *k1;
     ergebnis.k2 = *k2;
     ergebnis.zeiten = zeitvorgabe_;
-    if (anzahl == 4) {
-        const auto t1 = zeitlesen(felder[2], "t1", grund);
+    if (stelle_[2] < breite_) {
+        const auto t1 = zeitlesen(felder[stelle_[2]], "t1", grund);
         if (!t1) {
             return Zeilenart::fehler;
         }
-        const auto t2 = zeitlesen(felder[3], "t2", grund);
+        const auto t2 = zeitlesen(felder[stelle_[3]], "t2", grund);
         if (!t2) {
             return Zeilenart::fehler;
         }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Input rows of plenvokat-rechnen: counts, measurement times, the fields of a table row.
+// Input rows of plenvokat-rechnen: counts, measurement times, a table's columns.
 #pragma once
 
 #include "rechenzustand.h"
@@ -9,9 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plenvokat::rechner {
 
@@ -44,39 +47,97 @@ std::optional<double> zeitlesen(std::string_view text, std::string_view name, st
 // cut after 40 bytes with "...".
 std::string gezeigt(std::string_view text);
 
-// The fields of a row, split at commas, semicolons, tabs and blanks. Blanks around a
-// comma or semicolon belong to it, so "5, 7" has two fields and "5,,7" three. A field
-// in double quotes ("5") loses them. Gives the number of fields and keeps the first four.
-std::size_t felderteilen(std::string_view zeile, std::array<std::string_view, 4>& felder);
-
-enum class Zeilenart {
-    leer,    // blank, or a comment
-    kopf,    // the header row
-    daten,   // a row to compute
-    fehler,  // a row with a fault; grund says which
+// The columns of a table: by position, or by the header's names.
+struct Spaltenwahl {
+    // The header names of k1, k2, t1 and t2 (--k1 NAME ...); empty: those names themselves.
+    std::array<std::string, 4> namen;
+    bool gewaehlt() const;
 };
 
-// Reads the rows of one table in order. The first row that is not blank and not a
-// comment is a header when its first field does not begin with a digit, a sign or
-// a point. The first row of 2 or 4 fields (header or not) fixes the table's width;
-// later rows must have the same. With zeitvorgabe (--zeiten) the width is 2 and
-// every row takes these times.
-class Tabellenleser {
+enum class Spalte : std::uint8_t { k1, k2, t1, t2, durch };
+
+// The output's columns before the computed ones: the input's, in their order (t1 and
+// t2 from --zeiten after them), each with its name in the output.
+struct Spaltenplan {
+    std::vector<Spalte> spalten;
+    std::vector<std::string> namen;
+    bool mitzeiten = false;
+};
+
+// k1, k2, and t1, t2 when mitzeiten: a table without a header, or a single pair.
+Spaltenplan standardplan(bool mitzeiten);
+
+// The fields of a row carried through to the output unchanged, in their order.
+class Durchreiche {
 public:
-    explicit Tabellenleser(std::optional<Zeiten> zeitvorgabe = std::nullopt);
-
-    // zeile without its line end; a "#" starts a comment that runs to the line end.
-    Zeilenart lies(std::string_view zeile, Zeile& ergebnis, std::string& grund);
-
-    // 2 or 4 once known, else 0.
-    int breite() const { return breite_; }
-    // Whether the output has the columns t1 and t2.
-    bool mitzeitspalten() const { return zeitvorgabe_.has_value() || breite_ == 4; }
+    void clear()
+    {
+        text_.clear();
+        enden_.clear();
+    }
+    void dazu(std::string_view feld)
+    {
+        text_.append(feld);
+        enden_.push_back(text_.size());
+    }
+    std::size_t size() const { return enden_.size(); }
+    std::size_t bytes() const { return text_.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t von = i == 0 ? 0 : enden_[i - 1];
+        return std::string_view(text_).substr(von, enden_[i] - von);
+    }
 
 private:
+    std::string text_;
+    std::vector<std::size_t> enden_;
+};
+
+enum class Zeilenart {
+    leer,       // a record without fields
+    kopf,       // the header row
+    daten,      // a row to compute
+    fehler,     // a row with a fault; grund says which
+    kopffehler, // the header does not say where the counts are: nothing can be computed
+};
+
+// Reads the records of one table in order.
+//
+// The first record is a header when one of its fields is not a number. Its columns
+// k1, k2 and, when present, t1, t2 are then found by name, in any order and any case
+// (or by the names in wahl), and every other column is carried through (Durchreiche).
+// Without a header the counts are the first two fields and the times the next two:
+// the first row of 2 or 4 fields fixes the width, later rows must have the same.
+// With zeitvorgabe (--zeiten) every row takes these times. belegt: the names of the
+// computed columns, which no input column may have.
+class Tabellenleser {
+public:
+    explicit Tabellenleser(std::optional<Zeiten> zeitvorgabe = std::nullopt, Spaltenwahl wahl = {},
+                           std::vector<std::string> belegt = {});
+
+    Zeilenart lies(std::span<const std::string_view> felder, Zeile& ergebnis, Durchreiche& durch,
+                   std::string& grund);
+
+    // Known from the first record on that is a header or has a valid width.
+    const std::shared_ptr<const Spaltenplan>& plan() const { return plan_; }
+    // The plan of a table that ends before it is known.
+    Spaltenplan endplan() const { return standardplan(zeitvorgabe_.has_value()); }
+
+private:
+    Zeilenart kopflesen(std::span<const std::string_view> felder, std::string& grund);
+    Zeilenart nachposition(std::span<const std::string_view> felder, Zeile& ergebnis, std::string& grund);
+    Zeilenart nachnamen(std::span<const std::string_view> felder, Zeile& ergebnis, Durchreiche& durch,
+                        std::string& grund);
+    Zeilenart werte(std::span<const std::string_view> felder, Zeile& ergebnis, std::string& grund) const;
+
     std::optional<Zeiten> zeitvorgabe_;
+    Spaltenwahl wahl_;
+    std::vector<std::string> belegt_;
     bool erste_ = true;
-    int breite_ = 0;
+    bool mitkopf_ = false;
+    std::size_t breite_ = 0;
+    std::array<std::size_t, 4> stelle_{};  // of k1, k2, t1, t2 in a row; t1 >= breite_: none
+    std::shared_ptr<const Spaltenplan> plan_;
 };
 
 }  // namespace plenvokat::rechner

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // plenvokat-rechnen's speed targets:
-// - Zeilenaufwand: what a table row costs beyond rechnen itself (reading the row,
-//   the texts, the CSV row), for counts around 100; target below 10 %.
+// - Zeilenaufwand: what a table row costs beyond rechnen itself (reading the row, the
+//   accurate probability, the texts, the CSV row), for counts around 100; target below
+//   15 %. Also beyond rechnen and the accurate probability together.
 // - Tabelle: 10^6 rows of counts up to 1000 (fixed seed) through the program, on one
 //   thread and on all cores side by side; target: all cores >= 0.8 x cores x one.
 // - Speicher: the program's peak RSS for 10^5 to 10^7 rows; target below 50 MB and flat.
+#include "csvleser.h"
 #include "ergebnis.h"
 #include "rechenzustand.h"
 #include "zeile.h"
@@ -67,31 +69,58 @@ std::string alstabelle(const std::vector<Paar>& paare)
     return text;
 }
 
-// One worker's work on a row, as the program does it: read the row, compute, write it.
-// The rows go to /dev/null in blocks, as they would to a pipe.
-void zeilenverarbeiten(std::string_view tabelle, Rechenzustand& z, int nichts)
-{
-    Tabellenleser leser;
-    Ergebnis e;
-    Zeile zeile;
-    std::string grund;
-    std::string ausgabe;
-    const Ausgabeform form{Format::csv, false, false};
-    while (!tabelle.empty()) {
-        const std::size_t ende = tabelle.find('\n');
-        const std::string_view text = tabelle.substr(0, ende);
-        tabelle.remove_prefix(ende + 1);
-        if (leser.lies(text, zeile, grund) != Zeilenart::daten) {
-            continue;
+// One row's work as the program does it, on one thread: read the records, compute,
+// write the rows. The rows go to /dev/null in blocks, as they would to a pipe.
+class Zeilenarbeit : public Datensatzziel {
+public:
+    Zeilenarbeit(Rechenzustand& z, int nichts) : z_(z), nichts_(nichts) {}
+    Zeilenarbeit(const Zeilenarbeit&) = delete;
+    Zeilenarbeit& operator=(const Zeilenarbeit&) = delete;
+    ~Zeilenarbeit() { benchmark::DoNotOptimize(::write(nichts_, ausgabe_.data(), ausgabe_.size())); }
+
+    void datensatz(const Datensatz& satz) override
+    {
+        if (leser_.lies(satz.felder, zeile_, durch_, grund_) != Zeilenart::daten) {
+            return;
         }
-        berechnen(zeile, false, z, e);
-        zeileschreiben(form, zeile, e, ausgabe);
-        if (ausgabe.size() > 60'000) {
-            benchmark::DoNotOptimize(::write(nichts, ausgabe.data(), ausgabe.size()));
-            ausgabe.clear();
+        berechnen(zeile_, false, z_, e_);
+        zeileschreiben(form_, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
+        if (ausgabe_.size() > 60'000) {
+            benchmark::DoNotOptimize(::write(nichts_, ausgabe_.data(), ausgabe_.size()));
+            ausgabe_.clear();
         }
     }
-    benchmark::DoNotOptimize(::write(nichts, ausgabe.data(), ausgabe.size()));
+
+private:
+    Rechenzustand& z_;
+    int nichts_;
+    Tabellenleser leser_;
+    Ergebnis e_;
+    Zeile zeile_;
+    Durchreiche durch_;
+    std::string grund_;
+    std::string ausgabe_;
+    const Ausgabeform form_{Format::csv, false};
+};
+
+void zeilenverarbeiten(std::string_view tabelle, Rechenzustand& z, int nichts)
+{
+    Zeilenarbeit arbeit(z, nichts);
+    Csvleser leser(arbeit);
+    constexpr std::size_t stueck = 64 * 1024;
+    for (std::size_t p = 0; p < tabelle.size(); p += stueck) {
+        leser.stueck(tabelle.substr(p, stueck));
+    }
+    leser.ende();
+}
+
+// The row's computations alone: the series and the accurate probability.
+void rechnenallein(const std::vector<Paar>& paare, Rechenzustand& z, Ergebnis& e)
+{
+    for (const Paar& p : paare) {
+        berechnen({p.k1, p.k2, std::nullopt}, false, z, e);
+        benchmark::DoNotOptimize(e.wahrscheinlichkeit);
+    }
 }
 
 // The thread's own CPU time: what other processes on a busy machine take is not counted.
@@ -110,7 +139,9 @@ void Zeilenaufwand(benchmark::State& state)
     const std::string tabelle = alstabelle(paare);
     const int nichts = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     Rechenzustand z;
+    Ergebnis e;
     double allein = 0.0;
+    double berechnet = 0.0;
     double ganz = 0.0;
     for (auto _ : state) {
         const double a = rechenzeit();
@@ -121,16 +152,22 @@ void Zeilenaufwand(benchmark::State& state)
             benchmark::DoNotOptimize(z.summe);
         }
         const double b = rechenzeit();
-        zeilenverarbeiten(tabelle, z, nichts);
+        rechnenallein(paare, z, e);
         const double c = rechenzeit();
+        zeilenverarbeiten(tabelle, z, nichts);
+        const double d = rechenzeit();
         allein += b - a;
-        ganz += c - b;
+        berechnet += c - b;
+        ganz += d - c;
     }
     ::close(nichts);
     const double zeilen = static_cast<double>(paare.size()) * static_cast<double>(state.iterations());
     state.counters["rechnen_ns"] = 1e9 * allein / zeilen;
+    state.counters["berechnen_ns"] = 1e9 * berechnet / zeilen;  // rechnen and the accurate probability
     state.counters["zeile_ns"] = 1e9 * ganz / zeilen;
     state.counters["mehraufwand_prozent"] = 100.0 * (ganz / allein - 1.0);
+    // What reading, texts and writing add to the row's computations.
+    state.counters["mehraufwand_ueber_berechnen_prozent"] = 100.0 * (ganz / berechnet - 1.0);
 }
 
 // --- The program itself ------------------------------------------------------------

@@ -68,38 +68,60 @@ bool Csvleser::trennersuchen(bool eingabeende)
     bool inhalt = false;
     bool anfuehrung = false;
     bool kommentar = false;
+    bool feldanfang = true;  // a double quote here opens a quoted field
     std::size_t zeilenbeginn = 0;
     bool gefunden = false;
+    auto neuezeile = [&](std::size_t beginn) {
+        komma = semikolon = tab = 0;
+        inhalt = anfuehrung = kommentar = false;
+        feldanfang = true;
+        zeilenbeginn = beginn;
+    };
     for (std::size_t q = 0; q < anfang_.size() && !gefunden; ++q) {
         const char c = anfang_[q];
-        if (c == '"' && !kommentar) {
-            anfuehrung = !anfuehrung;
-            inhalt = true;
-        } else if (anfuehrung) {
+        if (anfuehrung) {
+            if (c == '"') {
+                anfuehrung = false;
+                feldanfang = true;  // "" inside quotes opens them again at once
+            } else if (q - zeilenbeginn >= hoechstzeilenlaenge) {
+                // A quote not closed: the reading starts again after the next line end.
+                const std::size_t ende = anfang_.find_first_of("\r\n", q);
+                if (ende == std::string::npos) {
+                    if (!eingabeende && anfang_.size() <= 4 * hoechstzeilenlaenge) {
+                        return false;
+                    }
+                    break;  // then the delimiter of what there is
+                }
+                neuezeile(ende + 1);
+                q = ende;
+            }
             continue;
-        } else if (zeilenendezeichen(c)) {
+        }
+        if (zeilenendezeichen(c)) {
             if (inhalt) {
                 gefunden = true;
             } else {
-                komma = semikolon = tab = 0;
-                kommentar = false;
-                zeilenbeginn = q + 1;
+                neuezeile(q + 1);
             }
-        } else if (kommentar) {
             continue;
-        } else if (c == '#') {
-            kommentar = true;
-        } else if (c == ',') {
-            ++komma;
-            inhalt = true;
-        } else if (c == ';') {
-            ++semikolon;
-            inhalt = true;
-        } else if (c == '\t') {
-            ++tab;
-        } else if (c != ' ') {
-            inhalt = true;
         }
+        if (kommentar || c == ' ') {
+            continue;
+        }
+        if (c == '#') {
+            kommentar = true;
+            continue;
+        }
+        if (c == '"' && feldanfang) {
+            anfuehrung = true;
+            inhalt = true;
+            continue;
+        }
+        feldanfang = c == ',' || c == ';' || c == '\t';
+        komma += c == ',' ? 1 : 0;
+        semikolon += c == ';' ? 1 : 0;
+        tab += c == '\t' ? 1 : 0;
+        inhalt = inhalt || c != '\t';
     }
     if (!gefunden && !eingabeende && anfang_.size() - zeilenbeginn <= hoechstzeilenlaenge) {
         return false;  // the first line is not complete yet

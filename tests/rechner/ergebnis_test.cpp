@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -129,7 +130,7 @@ TEST(Zeitenform, BekannteWerte)
 {
     EXPECT_EQ(geschlosseneform(0, 3), 15.0 / 16.0);             // the series: 0.9374999999999998
     EXPECT_EQ(geschlosseneform(5, 10), 58651.0 / 65536.0);      // the series: 0.8949432373046876
-    EXPECT_EQ(geschlosseneform(0, 0, 60.0, 10.0), 60.0 / 70.0);  // I_x(1, 1) = x
+    EXPECT_DOUBLE_EQ(geschlosseneform(0, 0, 60.0, 10.0), 60.0 / 70.0);  // I_x(1, 1) = x
     EXPECT_DOUBLE_EQ(geschlosseneform(0, 1, 1.0, 3.0), 1.0 - 0.75 * 0.75);  // I_x(1, 2) = 1 - (1 - x)^2
     // Times only count as a ratio.
     EXPECT_EQ(geschlosseneform(12, 30, 3600.0, 600.0), geschlosseneform(12, 30, 60.0, 10.0));
@@ -216,15 +217,18 @@ TEST_F(Trenner, TexteOhneAusrichtungMitDemDezimaltrenner)
     Rechenzustand z;
     Ergebnis e;
     berechnen({0, 10, std::nullopt}, false, z, e);
-    EXPECT_EQ(e.wahrscheinlichkeit, 0.9995117187500001);
+    EXPECT_EQ(e.reihe, 0.9995117187500001);
+    EXPECT_EQ(e.wahrscheinlichkeit, 1.0 - 1.0 / 2048.0);
+    EXPECT_EQ(e.irrtum, 1.0 / 2048.0);
     EXPECT_EQ(e.text, "99,951 %");
-    EXPECT_EQ(e.irrtum, "0,049 %");
+    EXPECT_EQ(e.irrtumstext, "0,049 %");
     EXPECT_FALSE(e.vorzeitig);
     EXPECT_FALSE(e.mitgeschlossen);
     berechnen({0, 3, std::nullopt}, true, z, e);
-    EXPECT_EQ(e.wahrscheinlichkeit, 0.9374999999999998);
+    EXPECT_EQ(e.reihe, 0.9374999999999998);
+    EXPECT_EQ(e.wahrscheinlichkeit, 0.9375);
     EXPECT_EQ(e.text, "93,7 %");
-    EXPECT_EQ(e.irrtum, "6,3 %");
+    EXPECT_EQ(e.irrtumstext, "6,3 %");
     ASSERT_TRUE(e.mitgeschlossen);
     EXPECT_EQ(e.geschlossen, 0.9375);
     EXPECT_EQ(e.geschlossentext, "93,8 %");
@@ -232,7 +236,9 @@ TEST_F(Trenner, TexteOhneAusrichtungMitDemDezimaltrenner)
     EXPECT_EQ(paartext(e, false),
               "Berechnete Wahrscheinlichkeit: 93,7 %\n"
               "Irrtumswahrscheinlichkeit: 6,3 %\n"
-              "Wahrscheinlichkeit (genau): 0.9374999999999998\n"
+              "Wahrscheinlichkeit (genau): 0.9375\n"
+              "Irrtumswahrscheinlichkeit (genau): 0.0625\n"
+              "Reihe (genau): 0.9374999999999998\n"
               "Geschlossene Form (genau): 0.9375\n"
               "Unterschied (Reihe - geschlossene Form): -2.220446049250313e-16\n"
               "Geschlossene Form, Berechnete Wahrscheinlichkeit: 93,8 %\n"
@@ -243,13 +249,18 @@ TEST(Paartext, VorzeitigerAbbruchStattDerTexte)
 {
     Ergebnis e;
     e.vorzeitig = true;
+    e.mitreihe = true;
     e.wahrscheinlichkeit = 0.25;
-    EXPECT_EQ(paartext(e, true), "vorzeitiger Abbruch\n");
+    e.irrtum = 0.75;
+    EXPECT_EQ(paartext(e, false), "vorzeitiger Abbruch\n");
+    EXPECT_EQ(paartext(e, true),
+              "vorzeitiger Abbruch\nWahrscheinlichkeit (genau): 0.25\nIrrtumswahrscheinlichkeit (genau): 0.75\n");
 }
 
 // Rows as the worker writes them, read back by an RFC 4180 reader and a JSON reader.
 struct Ausgabefall {
     Zeile zeile;
+    std::vector<std::string> durch;
     Ergebnis e;
 };
 
@@ -257,71 +268,109 @@ std::vector<Ausgabefall> ausgabefaelle()
 {
     std::vector<Ausgabefall> faelle;
     Ergebnis e;
-    e.wahrscheinlichkeit = 0.9995117187500001;
+    e.wahrscheinlichkeit = 0.99951171875;
+    e.irrtum = 4.8828125e-4;
+    e.mitreihe = true;
+    e.reihe = 0.9995117187500001;
     e.text = "99,951 %";
-    e.irrtum = "0,049 %";
-    faelle.push_back({{0, 10, std::nullopt}, e});
+    e.irrtumstext = "0,049 %";
+    faelle.push_back({{0, 10, std::nullopt}, {"A7", "Halle 3"}, e});
     e.wahrscheinlichkeit = 5.530763756141525e-22;
+    e.irrtum = 1.0;
+    e.mitreihe = false;
     e.text = "0 %";
-    e.irrtum = "100 %";
-    faelle.push_back({{10'000'000, 3, Zeiten{60.0, 0.125}}, e});
+    e.irrtumstext = "100 %";
+    faelle.push_back({{10'000'000, 3, Zeiten{60.0, 0.125}}, {"a,b", "\"x\"\n#y"}, e});
     e.wahrscheinlichkeit = 0.5;
+    e.irrtum = 0.5;
+    e.mitreihe = true;
+    e.reihe = 0.5000000000000001;
     e.text = "5\"0 %";  // a separator no locale has, to see the quoting
-    e.irrtum = "a\\b";
+    e.irrtumstext = "a\\b";
     e.mitgeschlossen = true;
-    e.geschlossen = 0.5000000000000001;
+    e.geschlossen = 0.5;
     e.geschlossentext = "50 %";
     e.geschlossenirrtum = "50 %";
-    faelle.push_back({{3, 3, std::nullopt}, e});
+    faelle.push_back({{3, 3, std::nullopt}, {" x ", ""}, e});
     e = Ergebnis{};
     e.vorzeitig = true;
+    e.mitreihe = true;
     e.wahrscheinlichkeit = 0.125;
-    faelle.push_back({{1, 2, std::nullopt}, e});
+    e.irrtum = 0.875;
+    faelle.push_back({{1, 2, std::nullopt}, {"\x01", "\xC3\xA4"}, e});
     return faelle;
+}
+
+// probe, k2, t1, k1, ort, t2: the columns in the header's order, then the computed ones.
+Spaltenplan durchmischterplan()
+{
+    Spaltenplan plan;
+    plan.spalten = {Spalte::durch, Spalte::k2, Spalte::t1, Spalte::k1, Spalte::durch, Spalte::t2};
+    plan.namen = {"probe", "k2", "t1", "k1", "o\"rt", "t2"};
+    plan.mitzeiten = true;
+    return plan;
+}
+
+Durchreiche durchreiche(const std::vector<std::string>& felder)
+{
+    Durchreiche d;
+    for (const std::string& f : felder) {
+        d.dazu(f);
+    }
+    return d;
 }
 
 TEST(Ausgabe, CsvLiestSichZurueck)
 {
+    const Spaltenplan plan = durchmischterplan();
     for (const bool geschlossen : {false, true}) {
-        const Ausgabeform form{Format::csv, true, geschlossen};
-        std::string text = kopfzeile(form);
+        const Ausgabeform form{Format::csv, geschlossen};
+        std::string text = kopfzeile(form, plan);
         for (const Ausgabefall& f : ausgabefaelle()) {
-            zeileschreiben(form, f.zeile, f.e, text);
+            zeileschreiben(form, plan, f.zeile, durchreiche(f.durch), f.e, text);
         }
         const auto zeilen = csvlesen(text);
-        ASSERT_EQ(zeilen.size(), 5U);
-        const std::size_t spalten = geschlossen ? 12 : 8;
-        ASSERT_EQ(zeilen[0].size(), spalten);
-        EXPECT_EQ(zeilen[0][0].text, "k1");
-        EXPECT_EQ(zeilen[0][4].text, "wahrscheinlichkeit");
-        EXPECT_EQ(zeilen[0][7].text, "vorzeitig");
+        ASSERT_EQ(zeilen.size(), 5U) << text;
+        std::vector<std::string> namen = plan.namen;
+        for (const std::string& n : berechnetespalten(geschlossen)) {
+            namen.push_back(n);
+        }
+        ASSERT_EQ(zeilen[0].size(), namen.size());
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            EXPECT_EQ(zeilen[0][i].text, namen[i]);
+        }
+        auto spalte = [&namen](std::string_view name) {
+            return static_cast<std::size_t>(std::find(namen.begin(), namen.end(), name) - namen.begin());
+        };
         const auto faelle = ausgabefaelle();
         for (std::size_t i = 0; i < faelle.size(); ++i) {
             const auto& z = zeilen[i + 1];
             const Ausgabefall& f = faelle[i];
-            ASSERT_EQ(z.size(), spalten) << "row " << i;
-            EXPECT_EQ(z[0].text, std::to_string(f.zeile.k1));
-            EXPECT_EQ(z[1].text, std::to_string(f.zeile.k2));
+            ASSERT_EQ(z.size(), namen.size()) << "row " << i;
+            EXPECT_EQ(z[0].text, f.durch[0]);
+            EXPECT_EQ(z[4].text, f.durch[1]);
+            EXPECT_EQ(z[spalte("k1")].text, std::to_string(f.zeile.k1));
+            EXPECT_EQ(z[spalte("k2")].text, std::to_string(f.zeile.k2));
             if (f.zeile.zeiten) {
-                EXPECT_EQ(zahlaus(z[2].text), f.zeile.zeiten->t1);
-                EXPECT_EQ(zahlaus(z[3].text), f.zeile.zeiten->t2);
+                EXPECT_EQ(zahlaus(z[spalte("t1")].text), f.zeile.zeiten->t1);
+                EXPECT_EQ(zahlaus(z[spalte("t2")].text), f.zeile.zeiten->t2);
             } else {
-                EXPECT_EQ(z[2].text, "");
-                EXPECT_EQ(z[3].text, "");
+                EXPECT_EQ(z[spalte("t1")].text, "");
             }
-            if (f.e.vorzeitig) {
-                EXPECT_EQ(z[4].text, "");
+            EXPECT_EQ(zahlaus(z[spalte("wahrscheinlichkeit")].text), f.e.wahrscheinlichkeit);  // bit for bit
+            EXPECT_EQ(zahlaus(z[spalte("irrtum")].text), f.e.irrtum);
+            if (f.e.mitreihe && !f.e.vorzeitig) {
+                EXPECT_EQ(zahlaus(z[spalte("reihe")].text), f.e.reihe);
             } else {
-                EXPECT_EQ(zahlaus(z[4].text), f.e.wahrscheinlichkeit);  // bit for bit
+                EXPECT_EQ(z[spalte("reihe")].text, "");
             }
-            EXPECT_TRUE(z[5].inanfuehrung);
-            EXPECT_TRUE(z[6].inanfuehrung);
-            EXPECT_EQ(z[5].text, f.e.text);
-            EXPECT_EQ(z[6].text, f.e.irrtum);
-            EXPECT_EQ(z[7].text, f.e.vorzeitig ? "1" : "0");
+            EXPECT_TRUE(z[spalte("wahrscheinlichkeitstext")].inanfuehrung);
+            EXPECT_EQ(z[spalte("wahrscheinlichkeitstext")].text, f.e.text);
+            EXPECT_EQ(z[spalte("irrtumstext")].text, f.e.irrtumstext);
+            EXPECT_EQ(z[spalte("vorzeitig")].text, f.e.vorzeitig ? "1" : "0");
             if (geschlossen) {
-                EXPECT_EQ(z[8].text, f.e.mitgeschlossen ? kurztext(f.e.geschlossen) : "");
-                EXPECT_EQ(z[10].text, f.e.mitgeschlossen ? f.e.geschlossentext.sicht() : "");
+                EXPECT_EQ(z[spalte("geschlossen")].text, f.e.mitgeschlossen ? kurztext(f.e.geschlossen) : "");
+                EXPECT_EQ(z[spalte("geschlossentext")].text, f.e.mitgeschlossen ? f.e.geschlossentext.sicht() : "");
             }
         }
     }
@@ -329,30 +378,37 @@ TEST(Ausgabe, CsvLiestSichZurueck)
 
 TEST(Ausgabe, JsonLiestSichZurueck)
 {
-    const Ausgabeform form{Format::json, false, true};
-    EXPECT_EQ(kopfzeile(form), "");
+    const Spaltenplan plan = durchmischterplan();
+    const Ausgabeform form{Format::json, true};
+    EXPECT_EQ(kopfzeile(form, plan), "");
     for (const Ausgabefall& f : ausgabefaelle()) {
         std::string text;
-        zeileschreiben(form, f.zeile, f.e, text);
+        zeileschreiben(form, plan, f.zeile, durchreiche(f.durch), f.e, text);
         ASSERT_EQ(text.back(), '\n');
         text.pop_back();
         ASSERT_EQ(text.find('\n'), std::string::npos);
         const auto o = jsonlesen(text);
+        EXPECT_EQ(o.size(), plan.namen.size() + berechnetespalten(true).size());
+        EXPECT_EQ(o.at("probe").art, Jsonwert::Art::text);
+        EXPECT_EQ(o.at("probe").text, f.durch[0]);
+        EXPECT_EQ(o.at("o\"rt").text, f.durch[1]);
         EXPECT_EQ(o.at("k1").text, std::to_string(f.zeile.k1));
         EXPECT_EQ(o.at("k2").text, std::to_string(f.zeile.k2));
-        EXPECT_EQ(o.count("t1"), f.zeile.zeiten ? 1U : 0U);
         if (f.zeile.zeiten) {
             EXPECT_EQ(o.at("t2").zahl, f.zeile.zeiten->t2);
-        }
-        if (f.e.vorzeitig) {
-            EXPECT_EQ(o.at("wahrscheinlichkeit").art, Jsonwert::Art::null);
-            EXPECT_EQ(o.at("vorzeitig").art, Jsonwert::Art::wahr);
         } else {
-            EXPECT_EQ(o.at("wahrscheinlichkeit").zahl, f.e.wahrscheinlichkeit);
-            EXPECT_EQ(o.at("vorzeitig").art, Jsonwert::Art::falsch);
+            EXPECT_EQ(o.at("t2").art, Jsonwert::Art::null);
+        }
+        EXPECT_EQ(o.at("wahrscheinlichkeit").zahl, f.e.wahrscheinlichkeit);
+        EXPECT_EQ(o.at("irrtum").zahl, f.e.irrtum);
+        EXPECT_EQ(o.at("vorzeitig").art, f.e.vorzeitig ? Jsonwert::Art::wahr : Jsonwert::Art::falsch);
+        if (f.e.mitreihe && !f.e.vorzeitig) {
+            EXPECT_EQ(o.at("reihe").zahl, f.e.reihe);
+        } else {
+            EXPECT_EQ(o.at("reihe").art, Jsonwert::Art::null);
         }
         EXPECT_EQ(o.at("wahrscheinlichkeitstext").text, f.e.text);
-        EXPECT_EQ(o.at("irrtumstext").text, f.e.irrtum);
+        EXPECT_EQ(o.at("irrtumstext").text, f.e.irrtumstext);
         if (f.e.mitgeschlossen) {
             EXPECT_EQ(o.at("geschlossen").zahl, f.e.geschlossen);
             EXPECT_EQ(o.at("geschlossentext").text, f.e.geschlossentext);

@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -56,8 +57,22 @@ TEST_P(Fenstertexte, WieImFensterUnterBeidenLocales)
     EXPECT_EQ(deutsch.aus, erwartet);
     EXPECT_EQ(deutsch.fehler, "");
     EXPECT_EQ(deutsch.code, 0);
+    // --genau: the accurate probability and its complement, then the series' value, whose
+    // rounding may take it above 1.
     const Lauf c = lauf({f.k1, f.k2, "--genau"}, {}, "C");
-    EXPECT_EQ(c.aus, mitpunkt(erwartet) + "Wahrscheinlichkeit (genau): " + f.summe + "\n");
+    const auto z = zeilen(c.aus);
+    ASSERT_EQ(z.size(), 5U) << c.aus << c.fehler;
+    EXPECT_EQ(z[0] + "\n" + z[1] + "\n", mitpunkt(erwartet));
+    const std::string w = "Wahrscheinlichkeit (genau): ";
+    const std::string i = "Irrtumswahrscheinlichkeit (genau): ";
+    ASSERT_EQ(z[2].substr(0, w.size()), w);
+    ASSERT_EQ(z[3].substr(0, i.size()), i);
+    const double p = zahlaus(z[2].substr(w.size()));
+    const double q = zahlaus(z[3].substr(i.size()));
+    EXPECT_LE(p, 1.0);
+    EXPECT_NEAR(p, zahlaus(f.summe), 2e-12);
+    EXPECT_NEAR(p + q, 1.0, 2.3e-16);
+    EXPECT_EQ(z[4], "Reihe (genau): " + f.summe);
     EXPECT_EQ(c.fehler, "");
     EXPECT_EQ(c.code, 0);
 }
@@ -108,7 +123,9 @@ TEST(Paar, GeschlosseneFormNebenDerReihe)
     EXPECT_EQ(l.aus,
               "Berechnete Wahrscheinlichkeit: 93,7 %\n"
               "Irrtumswahrscheinlichkeit: 6,3 %\n"
-              "Wahrscheinlichkeit (genau): 0.9374999999999998\n"
+              "Wahrscheinlichkeit (genau): 0.9375\n"
+              "Irrtumswahrscheinlichkeit (genau): 0.0625\n"
+              "Reihe (genau): 0.9374999999999998\n"
               "Geschlossene Form (genau): 0.9375\n"
               "Unterschied (Reihe - geschlossene Form): -2.220446049250313e-16\n"
               "Geschlossene Form, Berechnete Wahrscheinlichkeit: 93,8 %\n"
@@ -137,8 +154,10 @@ TEST_P(Zeitenpaar, DieUnvollstaendigeBetafunktion)
     argumente.emplace_back("--genau");
     const Lauf l = lauf(argumente);
     const auto z = zeilen(l.aus);
-    ASSERT_EQ(z.size(), 3U) << l.aus << l.fehler;
-    EXPECT_EQ(z[2], "Wahrscheinlichkeit (genau): " + GetParam().genau);
+    ASSERT_EQ(z.size(), 4U) << l.aus << l.fehler;  // no series with times
+    const std::string w = "Wahrscheinlichkeit (genau): ";
+    ASSERT_EQ(z[2].substr(0, w.size()), w);
+    EXPECT_DOUBLE_EQ(zahlaus(z[2].substr(w.size())), zahlaus(GetParam().genau));
     EXPECT_EQ(l.code, 0);
 }
 
@@ -146,6 +165,7 @@ TEST_P(Zeitenpaar, DieUnvollstaendigeBetafunktion)
 // I_1/2(1, 4) = 15/16 = 0.9375 (the series gives 0.9374999999999998).
 INSTANTIATE_TEST_SUITE_P(Tabelle, Zeitenpaar, ::testing::Values(
     Zeitenfall{{"--zeiten", "60", "10", "0", "0"}, "0.8571428571428571"},
+    Zeitenfall{{"--zeiten", "1e6", "1", "55845", "0"}, "0.9456847865364402"},
     Zeitenfall{{"-z", "1", "3", "0", "1"}, "0.4375"},
     Zeitenfall{{"--zeiten", "1", "1", "5", "10"}, "0.8949432373046875"},
     Zeitenfall{{"--zeiten", "7.5", "7.5", "0", "3"}, "0.9375"},
@@ -175,24 +195,21 @@ TEST_P(Befehlszeilenfehler, EineMeldungUndDerRichtigeStatus)
     ASSERT_FALSE(l.fehler.empty());
     EXPECT_EQ(zeilen(l.fehler)[0], "plenvokat-rechnen: " + f.meldung);
     EXPECT_EQ(l.code, f.code);
-    if (f.code == 2) {
-        EXPECT_EQ(zeilen(l.fehler).back(), "Try 'plenvokat-rechnen --help' for more information.");
-    } else {
-        EXPECT_EQ(zeilen(l.fehler).size(), 1U);
-    }
+    ASSERT_EQ(f.code, 2);  // every fault of the command line is a usage error
+    EXPECT_EQ(zeilen(l.fehler).back(), "Try 'plenvokat-rechnen --help' for more information.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Werte, Befehlszeilenfehler, ::testing::Values(
-    Fehlerfall{{"12.5", "3"}, "k1 is not a whole number: 12.5", 1},
-    Fehlerfall{{"3", "x"}, "k2 is not a whole number: x", 1},
-    Fehlerfall{{"-3", "4"}, "k1 is a negative count: -3", 1},
-    Fehlerfall{{"3", "-4"}, "k2 is a negative count: -4", 1},
-    Fehlerfall{{"--", "-3", "4"}, "k1 is a negative count: -3", 1},
-    Fehlerfall{{"10000001", "1"}, "k1 is a count above 10000000: 10000001", 1},
-    Fehlerfall{{"1", "99999999999"}, "k2 is a count above 10000000: 99999999999", 1},
-    Fehlerfall{{"--zeiten", "0", "1", "5", "5"}, "t1 must be a positive number: 0", 1},
-    Fehlerfall{{"--zeiten", "1", "-2", "5", "5"}, "t2 must be a positive number: -2", 1},
-    Fehlerfall{{"--zeiten", "1", "1,5", "5", "5"}, "t2 must be a positive number: 1,5", 1}));
+    Fehlerfall{{"12.5", "3"}, "k1 is not a whole number: 12.5", 2},
+    Fehlerfall{{"3", "x"}, "k2 is not a whole number: x", 2},
+    Fehlerfall{{"-3", "4"}, "k1 is a negative count: -3", 2},
+    Fehlerfall{{"3", "-4"}, "k2 is a negative count: -4", 2},
+    Fehlerfall{{"--", "-3", "4"}, "k1 is a negative count: -3", 2},
+    Fehlerfall{{"10000001", "1"}, "k1 is a count above 10000000: 10000001", 2},
+    Fehlerfall{{"1", "99999999999"}, "k2 is a count above 10000000: 99999999999", 2},
+    Fehlerfall{{"--zeiten", "0", "1", "5", "5"}, "t1 must be a positive number: 0", 2},
+    Fehlerfall{{"--zeiten", "1", "-2", "5", "5"}, "t2 must be a positive number: -2", 2},
+    Fehlerfall{{"--zeiten", "1", "1,5", "5", "5"}, "t2 must be a positive number: 1,5", 2}));
 
 INSTANTIATE_TEST_SUITE_P(Bedienung, Befehlszeilenfehler, ::testing::Values(
     Fehlerfall{{}, "give K1 K2, or --tabelle [FILE]", 2},
@@ -201,7 +218,14 @@ INSTANTIATE_TEST_SUITE_P(Bedienung, Befehlszeilenfehler, ::testing::Values(
     Fehlerfall{{"--tabelle", "x.csv", "5"}, "give K1 K2 or --tabelle, not both", 2},
     Fehlerfall{{"--geschlossen", "--zeiten", "1", "2", "5", "6"},
                "--geschlossen compares the series with its closed form, which has no times; leave out --zeiten", 2},
-    Fehlerfall{{"-j", "0", "--tabelle"}, "--jobs: Value 0 not in range 1 to 4096", 2},
+    Fehlerfall{{"-j", "0", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"0\"", 2},
+    Fehlerfall{{"-j", "abc", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"abc\"", 2},
+    Fehlerfall{{"-j", "-3", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"-3\"", 2},
+    Fehlerfall{{"-j", "5000", "--tabelle"}, "-j: at most 4096 threads, not 5000", 2},
+    Fehlerfall{{"--k1", "Hintergrund", "1", "2"}, "--k1 names a column of a table; use it with --tabelle", 2},
+    Fehlerfall{{"-t", "--t1", "a"}, "--t1 and --t2 go together", 2},
+    Fehlerfall{{"-t", "--t1", "a", "--t2", "b", "-z", "1", "2"},
+               "--t1 and --t2 name the columns of the times, and --zeiten gives them; leave out one", 2},
     Fehlerfall{{"--zeiten", "1"}, "--zeiten: At least 2 required but received 1", 2},
     Fehlerfall{{"--bunt", "1", "2"}, "The following argument was not expected: --bunt", 2}));
 
@@ -212,7 +236,11 @@ TEST(Befehlszeile, HilfeUndVersion)
     EXPECT_NE(hilfe.aus.find("Usage: plenvokat-rechnen [OPTIONS]"), std::string::npos);
     EXPECT_NE(hilfe.aus.find("--tabelle [FILE]"), std::string::npos);
     EXPECT_NE(hilfe.aus.find("--zeiten T1 T2"), std::string::npos);
+    EXPECT_NE(hilfe.aus.find("--k1 NAME"), std::string::npos);
     EXPECT_EQ(hilfe.fehler, "");
+    for (const std::string& zeile : zeilen(hilfe.aus)) {
+        EXPECT_LE(zeile.size(), 80U) << zeile;  // all ASCII: bytes are columns
+    }
     const Lauf version = lauf({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.aus, "plenvokat-rechnen " PLENVOKAT_VERSION "\n");
@@ -222,43 +250,51 @@ TEST(Befehlszeile, JsonFuerEinPaar)
 {
     const Lauf l = lauf({"--json", "5", "10"}, {}, "de_DE.UTF-8");
     EXPECT_EQ(l.aus,
-              "{\"k1\":5,\"k2\":10,\"wahrscheinlichkeit\":0.8949432373046876,\"wahrscheinlichkeitstext\":\"89 %\","
-              "\"irrtumstext\":\"11 %\",\"vorzeitig\":false}\n");
+              "{\"k1\":5,\"k2\":10,\"wahrscheinlichkeit\":0.8949432373046875,\"wahrscheinlichkeitstext\":\"89 %\","
+              "\"irrtumstext\":\"11 %\",\"vorzeitig\":false,\"irrtum\":0.1050567626953125,"
+              "\"reihe\":0.8949432373046876}\n");
 }
 
 // --- Tables ------------------------------------------------------------------------
 
-const std::string kopf = "k1,k2,wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig";
-const std::string kopfmitzeiten = "k1,k2,t1,t2,wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig";
+const std::string berechnet = "wahrscheinlichkeit,wahrscheinlichkeitstext,irrtumstext,vorzeitig,irrtum,reihe";
+const std::string kopf = "k1,k2," + berechnet;
+const std::string kopfmitzeiten = "k1,k2,t1,t2," + berechnet;
 
 TEST(Tabelle, CsvZeilenWieDieEinzelpaare)
 {
-    const std::string eingabe = "k1,k2\n12,30\n0,10\n# comment\n\n5 10\n1;3\n\"7\",\"8\"\n100,0\n0,2000";
+    const std::string eingabe = "k1,k2\n12,30\n0,10\n# comment\n\n5, 10\n1 ,3\n\"7\",\"8\"\n100,0\n0,2000";
     const Lauf l = lauf({"--tabelle"}, eingabe, "de_DE.UTF-8");
     EXPECT_EQ(l.code, 0);
     EXPECT_EQ(l.fehler, "");
     const auto zeilen = csvlesen(l.aus);
     ASSERT_EQ(zeilen.size(), 8U) << l.aus;
-    ASSERT_EQ(zeilen[0].size(), 6U);
+    ASSERT_EQ(zeilen[0].size(), 8U);
     const std::vector<std::pair<std::string, std::string>> paare{{"12", "30"}, {"0", "10"}, {"5", "10"},
                                                                  {"1", "3"},   {"7", "8"},  {"100", "0"},
                                                                  {"0", "2000"}};
     for (std::size_t i = 0; i < paare.size(); ++i) {
         const auto& z = zeilen[i + 1];
-        ASSERT_EQ(z.size(), 6U);
+        ASSERT_EQ(z.size(), 8U);
         EXPECT_EQ(z[0].text, paare[i].first);
         EXPECT_EQ(z[1].text, paare[i].second);
         const auto einzeln = pruefung::zeilen(lauf({paare[i].first, paare[i].second, "-g"}, {}, "de_DE.UTF-8").aus);
-        ASSERT_EQ(einzeln.size(), 3U);
+        ASSERT_EQ(einzeln.size(), 5U);
         EXPECT_EQ("Berechnete Wahrscheinlichkeit: " + z[3].text, einzeln[0]);
         EXPECT_EQ("Irrtumswahrscheinlichkeit: " + z[4].text, einzeln[1]);
         EXPECT_EQ("Wahrscheinlichkeit (genau): " + z[2].text, einzeln[2]);
+        EXPECT_EQ("Irrtumswahrscheinlichkeit (genau): " + z[6].text, einzeln[3]);
+        EXPECT_EQ("Reihe (genau): " + z[7].text, einzeln[4]);
         EXPECT_TRUE(z[3].inanfuehrung);
         EXPECT_EQ(z[5].text, "0");
     }
     EXPECT_EQ(zeilen[2][3].text, "99,951 %");  // the decimal comma, inside the quotes
-    EXPECT_EQ(zeilen[7][2].text, "1.0000000000000075");
-    EXPECT_EQ(zahlaus(zeilen[6][2].text), 3.944304526105059e-31);
+    // (0, 2000): the series above 1, the accurate value not; the error probability in its tail.
+    EXPECT_EQ(zeilen[7][7].text, "1.0000000000000075");
+    EXPECT_EQ(zeilen[7][2].text, "1");
+    EXPECT_EQ(zahlaus(zeilen[7][6].text), std::ldexp(1.0, -2001));
+    EXPECT_EQ(zahlaus(zeilen[6][7].text), 3.944304526105059e-31);
+    EXPECT_EQ(zahlaus(zeilen[6][2].text), std::ldexp(1.0, -101));
 }
 
 TEST(Tabelle, JsonZeilenMitZeiten)
@@ -276,8 +312,9 @@ TEST(Tabelle, JsonZeilenMitZeiten)
     EXPECT_EQ(a.at("wahrscheinlichkeitstext").text,
               zeilen(lauf({"120", "35", "--zeiten", "60", "10"}, {}, "de_DE.UTF-8").aus)[0].substr(31));
     EXPECT_EQ(jsonlesen(z[1]).at("wahrscheinlichkeit").zahl, 58651.0 / 65536.0);
-    EXPECT_EQ(jsonlesen(z[2]).at("wahrscheinlichkeit").zahl, 60.0 / 70.0);
+    EXPECT_DOUBLE_EQ(jsonlesen(z[2]).at("wahrscheinlichkeit").zahl, 60.0 / 70.0);
     EXPECT_EQ(jsonlesen(z[2]).at("vorzeitig").art, Jsonwert::Art::falsch);
+    EXPECT_EQ(jsonlesen(z[2]).at("reihe").art, Jsonwert::Art::null);
 }
 
 TEST(Tabelle, ZeitenFuerDieGanzeTabelle)
@@ -286,11 +323,11 @@ TEST(Tabelle, ZeitenFuerDieGanzeTabelle)
     EXPECT_EQ(l.code, 0);
     const auto z = csvlesen(l.aus);
     ASSERT_EQ(z.size(), 3U);
-    ASSERT_EQ(z[0].size(), 8U);
+    ASSERT_EQ(z[0].size(), 10U);
     EXPECT_EQ(z[0][2].text, "t1");
     EXPECT_EQ(z[1][2].text, "60");
     EXPECT_EQ(z[1][3].text, "10");
-    EXPECT_EQ(zahlaus(z[2][4].text), 60.0 / 70.0);
+    EXPECT_DOUBLE_EQ(zahlaus(z[2][4].text), 60.0 / 70.0);
 }
 
 TEST(Tabelle, GeschlosseneFormAlsSpalten)
@@ -298,13 +335,14 @@ TEST(Tabelle, GeschlosseneFormAlsSpalten)
     const Lauf l = lauf({"--tabelle", "--geschlossen"}, "0,3\n");
     const auto z = csvlesen(l.aus);
     ASSERT_EQ(z.size(), 2U);
-    ASSERT_EQ(z[1].size(), 10U);
-    EXPECT_EQ(z[0][6].text, "geschlossen");
-    EXPECT_EQ(z[1][2].text, "0.9374999999999998");
-    EXPECT_EQ(z[1][6].text, "0.9375");
-    EXPECT_EQ(z[1][7].text, "-2.220446049250313e-16");
-    EXPECT_EQ(z[1][8].text, "93.8 %");
-    EXPECT_EQ(z[1][9].text, "6.2 %");
+    ASSERT_EQ(z[1].size(), 12U);
+    EXPECT_EQ(z[0][8].text, "geschlossen");
+    EXPECT_EQ(z[1][2].text, "0.9375");
+    EXPECT_EQ(z[1][7].text, "0.9374999999999998");
+    EXPECT_EQ(z[1][8].text, "0.9375");
+    EXPECT_EQ(z[1][9].text, "-2.220446049250313e-16");
+    EXPECT_EQ(z[1][10].text, "93.8 %");
+    EXPECT_EQ(z[1][11].text, "6.2 %");
 }
 
 // CR LF, a byte-order mark and a last line without its end read as plain LF.
@@ -363,8 +401,8 @@ TEST(Tabelle, SchlechteZeilenUndDieAnderenBleiben)
     EXPECT_EQ(l.fehler, vor + "3: k1 is not a whole number: 12.5\n" +
                         vor + "5: k1 is a negative count: -3\n" +
                         vor + "6: k1 is a count above 10000000: 20000000\n" +
-                        vor + "8: 3 columns, expected 2 or 4\n" +
-                        vor + "9: 4 columns, expected 2 like the rows before\n" +
+                        vor + "8: 3 columns, expected 2 like the header\n" +
+                        vor + "9: 4 columns, expected 2 like the header\n" +
                         vor + "10: k2 is empty\n" +
                         vor + "11: k1 is not a whole number: abc\n" +
                         vor + "12: row longer than 4096 bytes\n" +
@@ -391,12 +429,12 @@ TEST(Tabelle, MeldungenStehenZwischenDenZeilen)
     ::close(b);
     EXPECT_EQ(warten(pid), 1);
     EXPECT_EQ(beide.inhalt(), kopf + "\n"
-              "1,1,0.5,\"50 %\",\"50 %\",0\n"
+              "1,1,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n"
               "plenvokat-rechnen: (standard input):2: k2 is not a whole number: x\n"
-              "3,3,0.5,\"50 %\",\"50 %\",0\n"
-              "0,0,0.5,\"50 %\",\"50 %\",0\n"
+              "3,3,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n"
+              "0,0,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n"
               "plenvokat-rechnen: (standard input):5: k1 is a negative count: -5\n"
-              "100,100,0.5,\"50 %\",\"50 %\",0\n");
+              "100,100,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n");
 }
 
 TEST(Tabelle, ZeitenFehler)

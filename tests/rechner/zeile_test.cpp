@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The rows of plenvokat-rechnen: fields, counts, times, header and width.
+// The rows of plenvokat-rechnen: counts, times, header, columns and width.
+#include "ergebnis.h"
 #include "zeile.h"
 
 #include <gtest/gtest.h>
@@ -14,43 +15,10 @@
 namespace plenvokat::rechner {
 namespace {
 
-struct Teilung {
-    std::string zeile;
-    std::vector<std::string> felder;  // at most the first four
-    std::size_t anzahl;
-};
-
-std::ostream& operator<<(std::ostream& os, const Teilung& t)
+std::vector<std::string> berechnetespaltennamen()
 {
-    return os << '"' << t.zeile << '"';
+    return berechnetespalten(true);
 }
-
-class Felder : public ::testing::TestWithParam<Teilung> {};
-
-TEST_P(Felder, TeiltAnKommaSemikolonTabUndBlank)
-{
-    const Teilung& t = GetParam();
-    std::array<std::string_view, 4> felder{};
-    ASSERT_EQ(felderteilen(t.zeile, felder), t.anzahl);
-    for (std::size_t i = 0; i < t.felder.size(); ++i) {
-        EXPECT_EQ(felder[i], t.felder[i]) << "field " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Tabelle, Felder, ::testing::Values(
-    Teilung{"5,10", {"5", "10"}, 2},
-    Teilung{"5, 10", {"5", "10"}, 2},
-    Teilung{" 5 ;10 ", {"5", "10"}, 2},
-    Teilung{"5\t10", {"5", "10"}, 2},
-    Teilung{"5   10  60 10", {"5", "10", "60", "10"}, 4},
-    Teilung{"5,,10", {"5", "", "10"}, 3},
-    Teilung{"5,10,", {"5", "10", ""}, 3},
-    Teilung{",5", {"", "5"}, 2},
-    Teilung{"\"5\",\"10\"", {"5", "10"}, 2},
-    Teilung{"\"5,10", {"\"5", "10"}, 2},
-    Teilung{"1,2,3,4,5,6", {"1", "2", "3", "4"}, 6},
-    Teilung{"", {}, 0},
-    Teilung{" \t ", {}, 0}));
 
 struct Zaehlfall {
     std::string text;
@@ -146,8 +114,26 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Zeitwerte, ::testing::Values(
     Zeitfall{"10 min", 0.0, "t2 must be a positive number: 10 min"},
     Zeitfall{"", 0.0, "t2 is empty"}));
 
+// --- Tables: records of fields, then rows --------------------------------------------
+
+// A row of a table as the tests give it, fields split at "|".
+std::vector<std::string_view> felder(std::string_view zeile, std::vector<std::string>& halter)
+{
+    halter.clear();
+    std::size_t von = 0;
+    for (;;) {
+        const std::size_t bis = zeile.find('|', von);
+        halter.emplace_back(zeile.substr(von, bis - von));
+        if (bis == std::string_view::npos) {
+            break;
+        }
+        von = bis + 1;
+    }
+    return {halter.begin(), halter.end()};
+}
+
 struct Reihe {
-    std::string zeile;
+    std::string zeile;  // fields split at "|"
     Zeilenart art;
     std::string grund;
 };
@@ -155,10 +141,13 @@ struct Reihe {
 // Rows of one table, read in order, with what each gives.
 void tabellepruefen(Tabellenleser& leser, const std::vector<Reihe>& reihen)
 {
+    std::vector<std::string> halter;
     for (std::size_t i = 0; i < reihen.size(); ++i) {
         Zeile z;
+        Durchreiche d;
         std::string grund;
-        EXPECT_EQ(leser.lies(reihen[i].zeile, z, grund), reihen[i].art) << "row " << i + 1 << ": " << reihen[i].zeile;
+        const auto f = felder(reihen[i].zeile, halter);
+        EXPECT_EQ(leser.lies(f, z, d, grund), reihen[i].art) << "row " << i + 1 << ": " << reihen[i].zeile;
         EXPECT_EQ(grund, reihen[i].grund) << "row " << i + 1;
     }
 }
@@ -167,108 +156,177 @@ TEST(Tabellenleser, KopfNurAlsErsteZeile)
 {
     Tabellenleser leser;
     tabellepruefen(leser, {
-        {"# measured 2026-12-20", Zeilenart::leer, ""},
-        {"", Zeilenart::leer, ""},
-        {"k1,k2", Zeilenart::kopf, ""},
-        {"5,10 # after the change", Zeilenart::daten, ""},
-        {"k1,k2", Zeilenart::fehler, "k1 is not a whole number: k1"},
+        {"k1|k2", Zeilenart::kopf, ""},
+        {"5|10", Zeilenart::daten, ""},
+        {"k1|k2", Zeilenart::fehler, "k1 is not a whole number: k1"},
     });
-    EXPECT_EQ(leser.breite(), 2);
-    EXPECT_FALSE(leser.mitzeitspalten());
+    ASSERT_TRUE(leser.plan());
+    EXPECT_FALSE(leser.plan()->mitzeiten);
+}
+
+// A row of numbers is data, whatever it begins with; one name makes a header.
+TEST(Tabellenleser, KopfregelAusZahlen)
+{
+    struct Fall {
+        std::string zeile;
+        Zeilenart art;
+    };
+    for (const Fall& f : std::vector<Fall>{{".5|3", Zeilenart::fehler},
+                                           {"-3|4|60|10", Zeilenart::fehler},
+                                           {"+3|4|1e3|2.5E-2", Zeilenart::daten},
+                                           {"3|4|0,5|1", Zeilenart::fehler},
+                                           {"3|", Zeilenart::fehler},
+                                           {"NA|5", Zeilenart::kopffehler},
+                                           {"3|4|x|1", Zeilenart::kopffehler},
+                                           {"1e|2", Zeilenart::kopffehler},
+                                           {"K2|k1", Zeilenart::kopf}}) {
+        Tabellenleser leser;
+        std::vector<std::string> halter;
+        Zeile z;
+        Durchreiche d;
+        std::string grund;
+        EXPECT_EQ(leser.lies(felder(f.zeile, halter), z, d, grund), f.art) << f.zeile << ": " << grund;
+    }
 }
 
 TEST(Tabellenleser, ErsteZeileMitZahlIstKeinKopf)
 {
     Tabellenleser leser;
+    std::vector<std::string> halter;
     Zeile z;
+    Durchreiche d;
     std::string grund;
-    ASSERT_EQ(leser.lies("-3,4,60,10", z, grund), Zeilenart::fehler);
+    ASSERT_EQ(leser.lies(felder("-3|4|60|10", halter), z, d, grund), Zeilenart::fehler);
     EXPECT_EQ(grund, "k1 is a negative count: -3");
-    ASSERT_EQ(leser.lies("3,4,60,10", z, grund), Zeilenart::daten);
+    ASSERT_EQ(leser.lies(felder("3|4|60|10", halter), z, d, grund), Zeilenart::daten);
     EXPECT_EQ(z.k1, 3);
     EXPECT_EQ(z.k2, 4);
     ASSERT_TRUE(z.zeiten.has_value());
     EXPECT_EQ(z.zeiten->t1, 60.0);
     EXPECT_EQ(z.zeiten->t2, 10.0);
-    EXPECT_TRUE(leser.mitzeitspalten());
+    ASSERT_TRUE(leser.plan());
+    EXPECT_TRUE(leser.plan()->mitzeiten);
 }
 
 TEST(Tabellenleser, DieErsteBreiteGiltFuerAlle)
 {
     Tabellenleser leser;
     tabellepruefen(leser, {
-        {"1,2,3", Zeilenart::fehler, "3 columns, expected 2 or 4"},
-        {"1", Zeilenart::fehler, "1 column, expected 2 or 4"},
-        {"1,2,60,10", Zeilenart::daten, ""},
-        {"1,2", Zeilenart::fehler, "2 columns, expected 4 like the rows before"},
-        {"1,2,0,10", Zeilenart::fehler, "t1 must be a positive number: 0"},
-        {"1,2,5,x", Zeilenart::fehler, "t2 must be a positive number: x"},
-        {"1,2.5,5,5", Zeilenart::fehler, "k2 is not a whole number: 2.5"},
+        {"1|2|3", Zeilenart::fehler, "3 columns, expected 2 or 4"},
+        {"3,4", Zeilenart::fehler, "1 column, expected 2 or 4: \"3,4\""},
+        {"1|2|60|10", Zeilenart::daten, ""},
+        {"1|2", Zeilenart::fehler, "2 columns, expected 4 like the rows before"},
+        {"1|2|0|10", Zeilenart::fehler, "t1 must be a positive number: 0"},
+        {"1|2|5|x", Zeilenart::fehler, "t2 must be a positive number: x"},
+        {"1|2.5|5|5", Zeilenart::fehler, "k2 is not a whole number: 2.5"},
     });
 }
 
-TEST(Tabellenleser, KopfMitFalscherBreite)
+// The columns by name, the others carried through, every row as wide as the header.
+TEST(Tabellenleser, SpaltenNachNamenUndDurchgereichte)
 {
-    Tabellenleser leser;
-    tabellepruefen(leser, {
-        {"k1,k2,note", Zeilenart::fehler, "header: 3 columns, expected 2 or 4"},
-        {"1,2", Zeilenart::daten, ""},
-    });
+    Tabellenleser leser(std::nullopt, {}, berechnetespaltennamen());
+    std::vector<std::string> halter;
+    Zeile z;
+    Durchreiche d;
+    std::string grund;
+    ASSERT_EQ(leser.lies(felder("probe|T2|K1|ort|t1|k2", halter), z, d, grund), Zeilenart::kopf) << grund;
+    const Spaltenplan& plan = *leser.plan();
+    EXPECT_EQ(plan.namen, (std::vector<std::string>{"probe", "t2", "k1", "ort", "t1", "k2"}));
+    EXPECT_TRUE(plan.mitzeiten);
+    ASSERT_EQ(leser.lies(felder("A7|10|120|Halle 3|60|35", halter), z, d, grund), Zeilenart::daten) << grund;
+    EXPECT_EQ(z.k1, 120);
+    EXPECT_EQ(z.k2, 35);
+    ASSERT_TRUE(z.zeiten.has_value());
+    EXPECT_EQ(z.zeiten->t1, 60.0);
+    EXPECT_EQ(z.zeiten->t2, 10.0);
+    ASSERT_EQ(d.size(), 2U);
+    EXPECT_EQ(d[0], "A7");
+    EXPECT_EQ(d[1], "Halle 3");
+    EXPECT_EQ(leser.lies(felder("A8|10|120|60|35", halter), z, d, grund), Zeilenart::fehler);
+    EXPECT_EQ(grund, "5 columns, expected 6 like the header");
 }
 
-// "k1,k2" after the first row takes a short way; at its edges it must read as any row.
-TEST(Tabellenleser, ZweiZahlenMitKommaAnDenGrenzen)
+struct Kopffall {
+    std::string kopf;
+    Spaltenwahl wahl;
+    bool zeiten;  // --zeiten
+    std::string grund;
+};
+
+std::ostream& operator<<(std::ostream& os, const Kopffall& f)
 {
-    struct Fall {
-        std::string zeile;
-        Zeilenart art;
-        std::int32_t k1, k2;
-        std::string grund;
-    };
-    const std::vector<Fall> faelle = {
-        {"10000000,0", Zeilenart::daten, 10'000'000, 0, ""},
-        {"0,10000000", Zeilenart::daten, 0, 10'000'000, ""},
-        {"00000007,12", Zeilenart::daten, 7, 12, ""},
-        {"10000001,0", Zeilenart::fehler, 0, 0, "k1 is a count above 10000000: 10000001"},
-        {"0,99999999", Zeilenart::fehler, 0, 0, "k2 is a count above 10000000: 99999999"},
-        {"000000001,2", Zeilenart::daten, 1, 2, ""},  // nine digits, the general way
-        {"1,", Zeilenart::fehler, 0, 0, "k2 is empty"},
-        {",1", Zeilenart::fehler, 0, 0, "k1 is empty"},
-        {"1,2,", Zeilenart::fehler, 0, 0, "3 columns, expected 2 or 4"},
-        {"1;2", Zeilenart::daten, 1, 2, ""},
-    };
-    for (const std::optional<Zeiten>& zeiten : {std::optional<Zeiten>{}, std::optional<Zeiten>{Zeiten{60.0, 10.0}}}) {
-        Tabellenleser leser(zeiten);
-        Zeile z;
-        std::string grund;
-        ASSERT_EQ(leser.lies("5,6", z, grund), Zeilenart::daten);
-        for (const Fall& f : faelle) {
-            grund.clear();
-            z = Zeile{};
-            ASSERT_EQ(leser.lies(f.zeile, z, grund), f.art) << f.zeile;
-            EXPECT_EQ(grund, f.grund) << f.zeile;
-            if (f.art == Zeilenart::daten) {
-                EXPECT_EQ(z.k1, f.k1) << f.zeile;
-                EXPECT_EQ(z.k2, f.k2) << f.zeile;
-                EXPECT_EQ(z.zeiten.has_value(), zeiten.has_value()) << f.zeile;
-            }
-        }
-    }
+    return os << '"' << f.kopf << '"';
+}
+
+class Kopffehler : public ::testing::TestWithParam<Kopffall> {};
+
+TEST_P(Kopffehler, NenntDieSpalten)
+{
+    const Kopffall& f = GetParam();
+    Tabellenleser leser(f.zeiten ? std::optional<Zeiten>(Zeiten{60.0, 10.0}) : std::nullopt, f.wahl,
+                        berechnetespaltennamen());
+    tabellepruefen(leser, {{f.kopf, Zeilenart::kopffehler, f.grund}});
+    EXPECT_FALSE(leser.plan());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Kopffehler, ::testing::Values(
+    Kopffall{"NA|5", {}, false,
+             "header: no column \"k1\" (the header has \"NA\", \"5\"); name the columns of the counts with --k1 NAME "
+             "--k2 NAME"},
+    Kopffall{"k1|probe", {}, false,
+             "header: no column \"k2\" (the header has \"k1\", \"probe\"); name the columns of the counts with --k1 "
+             "NAME --k2 NAME"},
+    Kopffall{"k1|k2", {{"Hintergrund", "Probe", "", ""}}, false,
+             "header: no column \"Hintergrund\" for --k1 (the header has \"k1\", \"k2\")"},
+    Kopffall{"k1|k2|K1", {}, false, "header: two columns named \"k1\""},
+    Kopffall{"k1|k2|t1", {}, false, "header: a column \"t1\" but none \"t2\" (the header has \"k1\", \"k2\", \"t1\")"},
+    Kopffall{"k1|k2|t1|t2", {}, true,
+             "header: the table has columns of times, and --zeiten gives them too; leave out one of them"},
+    Kopffall{"k1|k2|irrtum", {}, false,
+             "header: the output would have two columns named \"irrtum\"; rename the input's"},
+    Kopffall{"Hintergrund|Probe|k1", {{"Hintergrund", "Probe", "", ""}}, false,
+             "header: the output would have two columns named \"k1\"; rename the input's"},
+    Kopffall{"5|6", {{"a", "b", "", ""}}, false,
+             "--k1, --k2, --t1 and --t2 name columns of a header, and this table has none: its first row is all "
+             "numbers"}));
+
+TEST(Tabellenleser, GewaehlteNamen)
+{
+    Spaltenwahl wahl;
+    wahl.namen = {"Hintergrund", "probe", "", ""};
+    Tabellenleser leser(std::nullopt, wahl, berechnetespaltennamen());
+    tabellepruefen(leser, {{"PROBE|hintergrund|ort", Zeilenart::kopf, ""}, {"30|12|x", Zeilenart::daten, ""}});
+    EXPECT_EQ(leser.plan()->namen, (std::vector<std::string>{"k2", "k1", "ort"}));
 }
 
 TEST(Tabellenleser, ZeitvorgabeGiltFuerJedeZeile)
 {
     Tabellenleser leser(Zeiten{60.0, 10.0});
-    EXPECT_TRUE(leser.mitzeitspalten());
+    std::vector<std::string> halter;
     Zeile z;
+    Durchreiche d;
     std::string grund;
-    ASSERT_EQ(leser.lies("k1 k2", z, grund), Zeilenart::kopf);
-    ASSERT_EQ(leser.lies("120 35", z, grund), Zeilenart::daten);
+    ASSERT_EQ(leser.lies(felder("k1|k2", halter), z, d, grund), Zeilenart::kopf);
+    EXPECT_TRUE(leser.plan()->mitzeiten);
+    ASSERT_EQ(leser.lies(felder("120|35", halter), z, d, grund), Zeilenart::daten);
     ASSERT_TRUE(z.zeiten.has_value());
     EXPECT_EQ(z.zeiten->t1, 60.0);
     EXPECT_EQ(z.zeiten->t2, 10.0);
-    ASSERT_EQ(leser.lies("120,35,1,1", z, grund), Zeilenart::fehler);
-    EXPECT_EQ(grund, "4 columns, expected 2: the times come from --zeiten");
+    ASSERT_EQ(leser.lies(felder("120|35|1|1", halter), z, d, grund), Zeilenart::fehler);
+    EXPECT_EQ(grund, "4 columns, expected 2 like the header");
+}
+
+// With --zeiten and no header, a later row that looks like one is a faulty row.
+TEST(Tabellenleser, SpaeterKopfMitZeitvorgabe)
+{
+    Tabellenleser leser(Zeiten{60.0, 10.0});
+    tabellepruefen(leser, {
+        {"5|6", Zeilenart::daten, ""},
+        {"k1|k2", Zeilenart::fehler, "k1 is not a whole number: k1"},
+        {"7|8|1|1", Zeilenart::fehler, "4 columns, expected 2: the times come from --zeiten"},
+        {"7|8", Zeilenart::daten, ""},
+    });
 }
 
 }  // namespace

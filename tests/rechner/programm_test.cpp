@@ -12,6 +12,7 @@
 #include <pty.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -552,6 +553,147 @@ TEST(Tabelle, VolleAusgabeIstEinFehler)
     EXPECT_EQ(fehler.inhalt(), "plenvokat-rechnen: standard output: No space left on device\n");
 }
 
+// --- Tables as people keep them --------------------------------------------------------
+
+struct Tabellenfall {
+    std::string name;
+    std::vector<std::string> argumente;  // after --tabelle
+    std::string eingabe;
+    std::string aus;
+    std::string fehler;  // without "plenvokat-rechnen: (standard input):"
+    int code;
+};
+
+std::ostream& operator<<(std::ostream& os, const Tabellenfall& f)
+{
+    return os << f.name;
+}
+
+class Tabellen : public ::testing::TestWithParam<Tabellenfall> {};
+
+TEST_P(Tabellen, ZeilenMeldungenUndStatus)
+{
+    const Tabellenfall& f = GetParam();
+    std::vector<std::string> argumente{"--tabelle"};
+    argumente.insert(argumente.end(), f.argumente.begin(), f.argumente.end());
+    const Lauf l = lauf(argumente, f.eingabe);
+    EXPECT_EQ(l.aus, f.aus);
+    const std::string vor = "plenvokat-rechnen: (standard input):";
+    EXPECT_EQ(l.fehler, f.fehler.empty() ? "" : vor + f.fehler);
+    EXPECT_EQ(l.code, f.code) << l.fehler;
+}
+
+const std::string versuchehilfe = "Try 'plenvokat-rechnen --help' for more information.\n";
+
+// Each a table that once gave a wrong number with status 0, or lost a row without a word.
+INSTANTIATE_TEST_SUITE_P(Eingaben, Tabellen, ::testing::Values(
+    Tabellenfall{"NamenInAndererOrdnung", {}, "t1,t2,k1,k2\n60,10,120,35\n",
+                 "t1,t2,k1,k2," + berechnet + "\n60,10,120,35,0.9978065176894075,\"99.78 %\",\"0.22 %\",0,"
+                 "0.0021934823105925175,\n", "", 0},
+    Tabellenfall{"K2VorK1", {}, "k2,k1\n30,12\n",
+                 "k2,k1," + berechnet + "\n30,12,0.9972992136727044,\"99.73 %\",\"0.27 %\",0,0.0027007863272956456,"
+                 "0.9972992136727042\n", "", 0},
+    Tabellenfall{"NurCr", {}, "3,4\r5,6\r",
+                 kopf + "\n3,4,0.63671875,\"64 %\",\"36 %\",0,0.36328125,0.6367187500000001\n"
+                 "5,6,0.61279296875,\"61 %\",\"39 %\",0,0.38720703125,0.61279296875\n", "", 0},
+    Tabellenfall{"ErsteZeileSchlechtOhneKopf", {}, "NA,5\n7,9\n", "",
+                 "1: header: no column \"k1\" (the header has \"NA\", \"5\"); name the columns of the counts with --k1 "
+                 "NAME --k2 NAME\n" + versuchehilfe, 2},
+    Tabellenfall{"NamenMitBlanks", {}, "\"background counts\",\"sample counts\"\n3,4\n", "",
+                 "1: header: no column \"k1\" (the header has \"background counts\", \"sample counts\"); name the "
+                 "columns of the counts with --k1 NAME --k2 NAME\n" + versuchehilfe, 2},
+    Tabellenfall{"NamenMitBlanksGewaehlt", {"--k1", "background counts", "--k2", "Sample Counts"},
+                 "\"background counts\";\"sample counts\"\n3;4\n",
+                 kopf + "\n3,4,0.63671875,\"64 %\",\"36 %\",0,0.36328125,0.6367187500000001\n", "", 0},
+    Tabellenfall{"KommaInAnfuehrung", {}, "\"3,4\"\n", kopf + "\n", "1: 1 column, expected 2 or 4: \"3,4\"\n", 1},
+    Tabellenfall{"Kennungsspalte", {}, "probe,k1,k2\nA7,12,30\n\"x, \"\"y\"\"\",1,2\n",
+                 "probe,k1,k2," + berechnet + "\nA7,12,30,0.9972992136727044,\"99.73 %\",\"0.27 %\",0,"
+                 "0.0027007863272956456,0.9972992136727042\n\"x, \"\"y\"\"\",1,2,0.6875,\"69 %\",\"31 %\",0,0.3125,"
+                 "0.6875\n", "", 0},
+    Tabellenfall{"EinzelnesAnfuehrungszeichen", {}, "1,2\n\"", kopf + "\n1,2,0.6875,\"69 %\",\"31 %\",0,0.3125,0.6875\n",
+                 "2: double quote not closed\n", 1},
+    Tabellenfall{"PunktAmAnfangIstKeinKopf", {}, ".5,3\n1,2\n",
+                 kopf + "\n1,2,0.6875,\"69 %\",\"31 %\",0,0.3125,0.6875\n", "1: k1 is not a whole number: .5\n", 1},
+    Tabellenfall{"SpaeterKopfMitZeiten", {"--zeiten", "1", "1"}, "1,2\nk1,k2\n",
+                 kopfmitzeiten + "\n1,2,1,1,0.6875,\"69 %\",\"31 %\",0,0.3125,\n", "2: k1 is not a whole number: k1\n", 1},
+    Tabellenfall{"IrrtumImSchwanz", {}, "0,60\n", kopf + "\n0,60,1,\"100 %\",\"0 %\",0,4.336808689942018e-19,1\n", "", 0}));
+
+// Every order of k1, k2, t1, t2, with a column carried through before, between or
+// after them: the same values as in the plain order, and the passthrough in its place.
+TEST(Tabelle, JedeOrdnungDerSpalten)
+{
+    const std::vector<std::string> namen{"k1", "k2", "t1", "t2"};
+    const std::vector<std::vector<std::string>> werte{{"120", "35", "60", "10"}, {"0", "7", "1e-3", "2"}};
+    const Lauf grund = lauf({"-t"}, "k1,k2,t1,t2\n120,35,60,10\n0,7,1e-3,2\n");
+    ASSERT_EQ(grund.code, 0) << grund.fehler;
+    const auto erwartet = csvlesen(grund.aus);
+    std::vector<int> ordnung{0, 1, 2, 3};
+    int faelle = 0;
+    do {
+        for (std::size_t stelle = 0; stelle <= 4; ++stelle) {
+            std::vector<std::string> kopfzeile;
+            std::vector<std::vector<std::string>> zeilen(werte.size());
+            for (std::size_t i = 0; i <= 4; ++i) {
+                if (i == stelle) {
+                    kopfzeile.emplace_back("Probe");
+                    for (std::size_t r = 0; r < werte.size(); ++r) {
+                        zeilen[r].push_back("P" + std::to_string(r));
+                    }
+                }
+                if (i < 4) {
+                    kopfzeile.push_back(namen[static_cast<std::size_t>(ordnung[i])]);
+                    for (std::size_t r = 0; r < werte.size(); ++r) {
+                        zeilen[r].push_back(werte[r][static_cast<std::size_t>(ordnung[i])]);
+                    }
+                }
+            }
+            auto verbunden = [](const std::vector<std::string>& teile) {
+                std::string t;
+                for (const std::string& teil : teile) {
+                    t += (t.empty() ? "" : ",") + teil;
+                }
+                return t + "\n";
+            };
+            std::string eingabe = verbunden(kopfzeile);
+            for (const auto& z : zeilen) {
+                eingabe += verbunden(z);
+            }
+            const Lauf l = lauf({"-t"}, eingabe);
+            ASSERT_EQ(l.code, 0) << eingabe << l.fehler;
+            const auto aus = csvlesen(l.aus);
+            ASSERT_EQ(aus.size(), erwartet.size()) << eingabe;
+            for (std::size_t r = 0; r < aus.size(); ++r) {
+                ASSERT_EQ(aus[r].size(), erwartet[r].size() + 1) << eingabe;
+                EXPECT_EQ(aus[r][stelle].text, r == 0 ? "Probe" : "P" + std::to_string(r - 1)) << eingabe;
+                for (std::size_t s = 0; s < 4; ++s) {  // the input's columns, in their place
+                    const std::size_t hier = s < stelle ? s : s + 1;
+                    EXPECT_EQ(aus[r][hier].text, erwartet[r][static_cast<std::size_t>(ordnung[s])].text) << eingabe;
+                }
+                for (std::size_t s = 4; s < erwartet[r].size(); ++s) {  // the computed ones, after them
+                    EXPECT_EQ(aus[r][s + 1].text, erwartet[r][s].text) << eingabe;
+                }
+            }
+            ++faelle;
+        }
+    } while (std::next_permutation(ordnung.begin(), ordnung.end()));
+    EXPECT_EQ(faelle, 120);
+}
+
+TEST(Tabelle, DurchgereichteSpaltenInJson)
+{
+    const Lauf l = lauf({"-t", "--json"}, "ort;K1;k2;notiz\nHalle 3;12;30;\"a;b\"\n");
+    ASSERT_EQ(l.code, 0) << l.fehler;
+    const auto z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 1U);
+    const auto o = jsonlesen(z[0]);
+    EXPECT_EQ(o.at("ort").art, Jsonwert::Art::text);
+    EXPECT_EQ(o.at("ort").text, "Halle 3");
+    EXPECT_EQ(o.at("notiz").text, "a;b");
+    EXPECT_EQ(o.at("k1").text, "12");
+    EXPECT_EQ(o.at("k1").art, Jsonwert::Art::zahl);
+    EXPECT_EQ(o.count("K1"), 0U);
+}
+
 // --- The progress bar ------------------------------------------------------------------
 
 // Rows that take about two seconds on one thread.
@@ -609,6 +751,130 @@ TEST(Fortschritt, NichtsOhneTerminal)
     EXPECT_EQ(l.code, 0);
     EXPECT_EQ(l.fehler, "");
     EXPECT_EQ(csvlesen(l.aus).size(), 17U);
+}
+
+// Reads what arrives on fd into text, until bis(text) holds or the deadline passes.
+// EIO from a terminal whose other side closed, or EOF, ends it too.
+template <class Bedingung>
+bool lesenbis(int fd, std::string& text, std::chrono::seconds frist, Bedingung bis)
+{
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    while (!bis(text)) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) {
+            return false;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(rest.count())) <= 0) {
+            continue;
+        }
+        char puffer[4096];
+        const ssize_t n = ::read(fd, puffer, sizeof puffer);
+        if (n <= 0) {
+            return bis(text);
+        }
+        text.append(puffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Ctrl-C while a table goes to a pipe: the bar wiped, the output whole rows, status 130.
+TEST(Unterbrechung, AnEinerZeilengrenzeMit130)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int rohr[2];
+    ASSERT_EQ(::pipe2(rohr, O_CLOEXEC), 0);
+    std::string eingabe;
+    for (int i = 0; i < 200; ++i) {
+        eingabe += "0,10000000\n";
+    }
+    const Tempdatei ein(eingabe);
+    const int e = ::open(ein.pfad().c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = starten({"--tabelle", "-j", "1"}, e, rohr[1], slave, {"LC_ALL=C"});
+    ::close(e);
+    ::close(slave);
+    ::close(rohr[1]);
+    std::string terminal;
+    std::string aus;
+    const bool balken = lesenbis(master, terminal, std::chrono::seconds(60),
+                                 [](const std::string& t) { return t.find("rows/s") != std::string::npos; });
+    ::kill(pid, SIGINT);
+    lesenbis(rohr[0], aus, std::chrono::seconds(120), [](const std::string&) { return false; });  // to its end
+    lesenbis(master, terminal, std::chrono::seconds(5), [](const std::string&) { return false; });
+    ::close(rohr[0]);
+    ::close(master);
+    EXPECT_EQ(warten(pid), 130);
+    ASSERT_TRUE(balken) << "no progress bar within 60 s: " << terminal;
+    ASSERT_FALSE(aus.empty());
+    EXPECT_EQ(aus.back(), '\n');
+    const auto z = csvlesen(aus);  // throws on a row cut short
+    EXPECT_LT(z.size(), 201U);
+    for (const auto& zeile : z) {
+        EXPECT_EQ(zeile.size(), 8U);
+    }
+    ASSERT_GE(terminal.size(), 4U);
+    EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K") << terminal;
+}
+
+// Rows typed at the terminal come one by one: no bar between them, however slow.
+TEST(Fortschritt, KeinerBeiGetipptenZeilen)
+{
+    int tastatur = -1;
+    int eingabe = -1;
+    ASSERT_EQ(::openpty(&tastatur, &eingabe, nullptr, nullptr, nullptr), 0);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const Tempdatei aus;
+    const int a = ::open(aus.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const pid_t pid = starten({"--tabelle", "-j", "1"}, eingabe, a, slave, {"LC_ALL=C"});
+    ::close(eingabe);
+    ::close(a);
+    ::close(slave);
+    ASSERT_EQ(::write(tastatur, "1,2\n", 4), 4);
+    std::string terminal;
+    lesenbis(master, terminal, std::chrono::seconds(2), [](const std::string&) { return false; });
+    ASSERT_EQ(::write(tastatur, "3,4\n\x04", 5), 5);  // Ctrl-D: the end of the input
+    EXPECT_EQ(warten(pid), 0);
+    lesenbis(master, terminal, std::chrono::seconds(1), [](const std::string&) { return false; });
+    ::close(master);
+    ::close(tastatur);
+    EXPECT_EQ(terminal, "");
+    EXPECT_EQ(csvlesen(aus.inhalt()).size(), 3U);
+}
+
+// Rows and bar on one terminal: each row begins on a line of its own, the bar wiped.
+TEST(Fortschritt, WegVorZeilenAufDemselbenTerminal)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string eingabe;
+    for (int i = 0; i < 40; ++i) {  // some 100 ms each: the bar is due
+        eingabe += "0,10000000\n";
+    }
+    const Tempdatei ein(eingabe);
+    const int e = ::open(ein.pfad().c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = starten({"--tabelle", "-j", "1"}, e, slave, slave, {"LC_ALL=C"});
+    ::close(e);
+    ::close(slave);
+    std::string terminal;
+    lesenbis(master, terminal, std::chrono::seconds(300), [](const std::string&) { return false; });
+    ::close(master);
+    EXPECT_EQ(warten(pid), 0);
+    std::size_t zeilenzahl = 0;
+    bool balken = false;
+    for (std::size_t p = terminal.find("0,10000000,"); p != std::string::npos; p = terminal.find("0,10000000,", p + 1)) {
+        ++zeilenzahl;
+        const bool neuezeile = p == 0 || terminal[p - 1] == '\n';
+        const bool gewischt = p >= 4 && terminal.compare(p - 4, 4, "\r\033[K") == 0;
+        balken = balken || gewischt;
+        EXPECT_TRUE(neuezeile || gewischt) << terminal.substr(p < 60 ? 0 : p - 60, 80);
+    }
+    EXPECT_EQ(zeilenzahl, 40U);
+    EXPECT_TRUE(balken) << "no row came after the bar: " << terminal;
 }
 
 }  // namespace

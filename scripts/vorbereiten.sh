@@ -29,7 +29,7 @@ laufpakete=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland scdoc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n
-  libcli11-dev libboost-math-dev
+  libcli11-dev libboost-math-dev libcsv-dev
 )
 
 testpakete=(

@@ -5,6 +5,7 @@
 // form, and the rows as CSV and JSON read back.
 #include "ergebnis.h"
 #include "zahlentext.h"
+#include "zeitenreferenz.h"
 #include "zerlegen.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -137,6 +139,25 @@ TEST(Zeitenform, BekannteWerte)
     // Times far apart neither overflow nor give a NaN.
     EXPECT_EQ(geschlosseneform(5, 5, 1e300, 1e-300), 1.0);
     EXPECT_EQ(geschlosseneform(5, 5, 1e-300, 1e300), 0.0);
+}
+
+// Both columns against 50 digits (zeitenreferenz.py), each to 1e-15 of its own value,
+// so the small tail keeps its digits whichever of the two it is: times from 1e-298 to
+// 1e298, ratios up to 1.1e12, counts up to 10^5.
+TEST(Zeitenform, BeideSchwaenzeAufEinBilliardstel)
+{
+    Rechenzustand z;
+    Ergebnis e;
+    double schlimmste = 0.0;
+    for (const pruefung::Zeitenreferenz& r : pruefung::zeitenreferenz) {
+        berechnen({r.k1, r.k2, Zeiten{r.t1, r.t2}}, false, z, e);
+        const double w = std::abs(e.wahrscheinlichkeit - r.wahrscheinlichkeit) / r.wahrscheinlichkeit;
+        const double i = std::abs(e.irrtum - r.irrtum) / r.irrtum;
+        EXPECT_LE(w, 1e-15) << r.k1 << ", " << r.k2 << " in " << r.t1 << ", " << r.t2 << ": " << e.wahrscheinlichkeit;
+        EXPECT_LE(i, 1e-15) << r.k1 << ", " << r.k2 << " in " << r.t1 << ", " << r.t2 << ": " << e.irrtum;
+        schlimmste = std::max({schlimmste, w, i});
+    }
+    std::cout << "worst relative error: " << schlimmste << "\n";
 }
 
 struct Paar {

@@ -6,6 +6,7 @@
 #include <csv.h>
 
 #include <new>
+#include <string>
 #include <utility>
 
 namespace plenvokat::rechner {
@@ -85,15 +86,15 @@ bool Csvleser::trennersuchen(bool eingabeende)
                 feldanfang = true;  // "" inside quotes opens them again at once
             } else if (q - zeilenbeginn >= hoechstzeilenlaenge) {
                 // A quote not closed: the reading starts again after the next line end.
-                const std::size_t ende = anfang_.find_first_of("\r\n", q);
-                if (ende == std::string::npos) {
+                const std::size_t umbruch = anfang_.find_first_of("\r\n", q);
+                if (umbruch == std::string::npos) {
                     if (!eingabeende && anfang_.size() <= 4 * hoechstzeilenlaenge) {
                         return false;
                     }
                     break;  // then the delimiter of what there is
                 }
-                neuezeile(ende + 1);
-                q = ende;
+                neuezeile(umbruch + 1);
+                q = umbruch;
             }
             continue;
         }
@@ -144,8 +145,7 @@ void Csvleser::stueck(std::string_view daten)
         if (!trennersuchen(false)) {
             return;
         }
-        const std::string bisher = std::exchange(anfang_, {});
-        verarbeiten(bisher);
+        anfangverarbeiten();
         return;
     }
     verarbeiten(daten);
@@ -155,8 +155,7 @@ void Csvleser::ende()
 {
     if (trenner_ == '\0') {
         trennersuchen(true);
-        const std::string bisher = std::exchange(anfang_, {});
-        verarbeiten(bisher);
+        anfangverarbeiten();
     }
     if (verworfen_) {
         melden(grund_);
@@ -172,11 +171,18 @@ void Csvleser::ende()
     neuerparser();
 }
 
+void Csvleser::anfangverarbeiten()
+{
+    verarbeiten(anfang_);  // the delimiter is known: anfang_ is not touched again
+    anfang_.clear();
+    anfang_.shrink_to_fit();
+}
+
 void Csvleser::verarbeiten(std::string_view daten)
 {
     const char* p = daten.data();
-    const char* const ende = p + daten.size();
-    while (p < ende) {
+    const char* const schluss = p + daten.size();
+    while (p < schluss) {
         if (cr_) {
             cr_ = false;
             if (*p == '\n') {  // CR LF: one line end
@@ -188,10 +194,10 @@ void Csvleser::verarbeiten(std::string_view daten)
             }
         }
         if (verworfen_ || kommentar_) {
-            while (p < ende && !zeilenendezeichen(*p)) {
+            while (p < schluss && !zeilenendezeichen(*p)) {
                 ++p;
             }
-            if (p == ende) {
+            if (p == schluss) {
                 return;
             }
             cr_ = *p == '\r';
@@ -200,7 +206,7 @@ void Csvleser::verarbeiten(std::string_view daten)
             continue;
         }
         const char* q = p;
-        while (q < ende && !besonders(*q)) {
+        while (q < schluss && !besonders(*q)) {
             ++q;
         }
         if (q > p) {

@@ -65,6 +65,7 @@ private:
 
     bool trennersuchen(bool eingabeende);
     void neuerparser();
+    void anfangverarbeiten();
     void verarbeiten(std::string_view daten);
     void fuettern(const char* anfang, std::size_t laenge);
     void verwerfen(std::string grund);

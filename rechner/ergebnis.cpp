@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -358,9 +359,8 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
     std::size_t textlaenge = e.text.size() + e.irrtumstext.size() + e.geschlossentext.size() +
                              e.geschlossenirrtum.size() + durch.bytes();
     if (!csv) {
-        for (const std::string& name : plan.namen) {
-            textlaenge += name.size();
-        }
+        textlaenge = std::accumulate(plan.namen.begin(), plan.namen.end(), textlaenge,
+                                     [](std::size_t n, const std::string& name) { return n + name.size(); });
     }
     constexpr std::size_t feldplatz = 64;
     static_assert(feldplatz >= zahlplatz);

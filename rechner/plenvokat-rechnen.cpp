@@ -13,7 +13,6 @@
 #include <CLI/CLI.hpp>
 
 #include <sched.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -272,7 +271,8 @@ int beenden(std::optional<Art> fehler)
         // Ended by the signal itself, so that a shell running a loop stops it too.
         std::signal(SIGINT, SIG_DFL);
         std::raise(SIGINT);
-        std::_Exit(status(*fehler));
+        // cppcheck-suppress unreachableCode
+        std::_Exit(status(*fehler));  // should the signal not end it
     }
     if (*fehler == Art::rohrzu) {
         std::_Exit(status(*fehler));  // a table's reading thread may still wait on its input

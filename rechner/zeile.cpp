@@ -245,7 +245,7 @@ Zeilenart Tabellenleser::lies(std::span<const std::string_view> felder, Zeile& e
 
 Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std::string& grund)
 {
-    constexpr std::size_t keine = static_cast<std::size_t>(-1);
+    constexpr auto keine = static_cast<std::size_t>(-1);
     std::array<std::size_t, 4> stelle{keine, keine, keine, keine};
     std::array<std::string_view, 4> namen{};
     for (std::size_t s = 0; s < namen.size(); ++s) {
@@ -266,7 +266,7 @@ Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std
     }
     const std::string liste = " (the header has " + spaltenliste(felder) + ")";
     for (std::size_t s = 0; s < namen.size(); ++s) {
-        if (stelle[s] == keine && (s < 2 || !wahl_.namen[s].empty())) {
+        if ((s < 2 || !wahl_.namen[s].empty()) && stelle[s] == keine) {
             grund = "header: no column \"" + gezeigt(namen[s]) + "\"";
             grund += wahl_.namen[s].empty() ? liste + "; name the columns of the counts with --k1 NAME --k2 NAME"
                                             : " for --" + std::string(grundnamen[s]) + liste;
@@ -283,7 +283,7 @@ Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std
         grund = "header: the table has columns of times, and --zeiten gives them too; leave out one of them";
         return Zeilenart::kopffehler;
     }
-    Spaltenplan plan;
+    Spaltenplan neu;
     for (std::size_t i = 0; i < felder.size(); ++i) {
         Spalte spalte = Spalte::durch;
         for (std::size_t s = 0; s < stelle.size(); ++s) {
@@ -291,16 +291,16 @@ Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std
                 spalte = static_cast<Spalte>(s);
             }
         }
-        plan.spalten.push_back(spalte);
-        plan.namen.emplace_back(spalte == Spalte::durch ? felder[i] : grundnamen[static_cast<std::size_t>(spalte)]);
+        neu.spalten.push_back(spalte);
+        neu.namen.emplace_back(spalte == Spalte::durch ? felder[i] : grundnamen[static_cast<std::size_t>(spalte)]);
     }
     if (zeitvorgabe_) {
-        plan.spalten.insert(plan.spalten.end(), {Spalte::t1, Spalte::t2});
-        plan.namen.insert(plan.namen.end(), {"t1", "t2"});
+        neu.spalten.insert(neu.spalten.end(), {Spalte::t1, Spalte::t2});
+        neu.namen.insert(neu.namen.end(), {"t1", "t2"});
     }
-    plan.mitzeiten = zeitspalten || zeitvorgabe_.has_value();
+    neu.mitzeiten = zeitspalten || zeitvorgabe_.has_value();
     // Each output column must be found by its name, in CSV and as a JSON key.
-    std::vector<std::string_view> alle(plan.namen.begin(), plan.namen.end());
+    std::vector<std::string_view> alle(neu.namen.begin(), neu.namen.end());
     alle.insert(alle.end(), belegt_.begin(), belegt_.end());
     std::sort(alle.begin(), alle.end());
     if (const auto doppelt = std::adjacent_find(alle.begin(), alle.end()); doppelt != alle.end()) {
@@ -312,7 +312,7 @@ Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std
         stelle_[s] = stelle[s] == keine ? breite_ : stelle[s];
     }
     mitkopf_ = true;
-    plan_ = std::make_shared<const Spaltenplan>(std::move(plan));
+    plan_ = std::make_shared<const Spaltenplan>(std::move(neu));
     return Zeilenart::kopf;
 }
 

@@ -254,6 +254,14 @@ public:
             s_.json(t);
         }
     }
+    void textoderleer(bool da, std::string_view t)
+    {
+        if (da) {
+            text(t);
+        } else {
+            leer();
+        }
+    }
     void frei(std::string_view t)
     {
         if (csv_) {
@@ -299,20 +307,10 @@ constexpr std::array berechnete{
                          z.zahloderleer(e.mitgeschlossen && !e.vorzeitig, e.reihe - e.geschlossen);
                      }},
     Berechnetespalte{"geschlossentext", true,
-                     [](Zellen& z, const Ergebnis& e) {
-                         if (e.mitgeschlossen) {
-                             z.text(e.geschlossentext.sicht());
-                         } else {
-                             z.leer();
-                         }
-                     }},
+                     [](Zellen& z, const Ergebnis& e) { z.textoderleer(e.mitgeschlossen, e.geschlossentext.sicht()); }},
     Berechnetespalte{"geschlossenirrtumstext", true,
                      [](Zellen& z, const Ergebnis& e) {
-                         if (e.mitgeschlossen) {
-                             z.text(e.geschlossenirrtum.sicht());
-                         } else {
-                             z.leer();
-                         }
+                         z.textoderleer(e.mitgeschlossen, e.geschlossenirrtum.sicht());
                      }},
 };
 

@@ -65,7 +65,8 @@ const char* const beispiele =
     "  printf '12,30\\n5,10\\n' | plenvokat-rechnen --tabelle\n"
     "  plenvokat-rechnen --tabelle messungen.csv --json -j 4\n"
     "  plenvokat-rechnen -t messungen.csv --k1 Hintergrund --k2 Probe\n"
-    "\nExit status: 0 on success, 1 when a row or the input failed, 2 on a usage error.\n"
+    "\nExit status: 0 on success, 1 when a row or the input failed, 2 on a usage error,\n"
+    "130 when Ctrl-C stopped a table.\n"
     "See plenvokat-rechnen(1).";
 
 struct Optionen {
@@ -106,8 +107,8 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
         ->option_text("T1 T2");
     constexpr std::array<const char*, 4> spaltenoptionen{"--k1", "--k2", "--t1", "--t2"};
     constexpr std::array<const char*, 4> spaltenhilfe{
-        "the table's header names the column of k1 NAME",
-        "... of k2 (default: k1, k2, t1, t2, in any case)",
+        "the table's column of k1, by its header name",
+        "... of k2 (default: the names k1, k2, t1, t2, any case)",
         "... of t1",
         "... of t2",
     };

@@ -49,8 +49,10 @@ while len(zeilen) < 300:
         continue  # below the doubles' normal range: no relative error to speak of
     zeilen.append((k1, k2, t1, t2, p, q))
 
+# REUSE-IgnoreStart
 print("// SPDX-FileCopyrightText: 2026 Plenvokat developers")
 print("// SPDX-License-Identifier: GPL-3.0-or-later")
+# REUSE-IgnoreEnd
 print()
 print("// Written by zeitenreferenz.py (mpmath, 50 digits); do not edit.")
 print("#pragma once")

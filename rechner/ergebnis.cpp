@@ -5,12 +5,14 @@
 
 #include "ausgabestring.h"
 #include "hexziffern.h"
+#include "zahlentext.h"
 
 #include "statistik.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
@@ -76,10 +78,14 @@ void texte(double x, Prozenttext& text, Prozenttext& irrtum)
     irrtum.zeigen(ohneausrichtung(t.irrtum));
 }
 
-void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e)
+void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e, const statistik::Vorgaben& zusatz)
 {
     const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
-    beidewahrscheinlichkeiten({zeile.k1, zeile.k2, zeiten.t1, zeiten.t2}, e);
+    const statistik::Messung messung{zeile.k1, zeile.k2, zeiten.t1, zeiten.t2};
+    beidewahrscheinlichkeiten(messung, e);
+    if (zusatz.intervall || zusatz.test) {
+        e.zusatz = statistik::auswerten(messung, zusatz);
+    }
     e.mitgeschlossen = false;
     e.mitreihe = !zeile.zeiten;
     e.vorzeitig = false;
@@ -238,6 +244,11 @@ public:
     {
         s_.zahl(v);
     }
+    // JSON has no infinity: an unbounded limit is null there, "inf" in CSV.
+    void zahlodernull(double v)
+    {
+        zahloderleer(csv_ || std::isfinite(v), v);
+    }
     void zahloderleer(bool da, double v)
     {
         if (da) {
@@ -286,41 +297,70 @@ private:
 };
 
 // The computed columns, in their order: one list for the header, CSV and JSON.
+enum class Gruppe : std::uint8_t { immer, geschlossen, intervall, test };
+
 struct Berechnetespalte {
     std::string_view name;
-    bool geschlossen;  // only with --geschlossen
+    Gruppe gruppe;  // written always, or with --geschlossen, --intervall, --test
     void (*schreiben)(Zellen& z, const Ergebnis& e);
+
+    bool gezeigt(const Ausgabeform& form) const
+    {
+        switch (gruppe) {
+        case Gruppe::geschlossen:
+            return form.geschlossen;
+        case Gruppe::intervall:
+            return form.intervall;
+        case Gruppe::test:
+            return form.test;
+        case Gruppe::immer:
+            break;
+        }
+        return true;
+    }
 };
 
 constexpr std::array berechnete{
-    Berechnetespalte{"wahrscheinlichkeit", false, [](Zellen& z, const Ergebnis& e) { z.zahl(e.wahrscheinlichkeit); }},
-    Berechnetespalte{"wahrscheinlichkeitstext", false, [](Zellen& z, const Ergebnis& e) { z.text(e.text.sicht()); }},
-    Berechnetespalte{"irrtumstext", false, [](Zellen& z, const Ergebnis& e) { z.text(e.irrtumstext.sicht()); }},
-    Berechnetespalte{"vorzeitig", false, [](Zellen& z, const Ergebnis& e) { z.wahr(e.vorzeitig); }},
-    Berechnetespalte{"irrtum", false, [](Zellen& z, const Ergebnis& e) { z.zahl(e.irrtum); }},
-    Berechnetespalte{"reihe", false,
+    Berechnetespalte{"wahrscheinlichkeit", Gruppe::immer, [](Zellen& z, const Ergebnis& e) { z.zahl(e.wahrscheinlichkeit); }},
+    Berechnetespalte{"wahrscheinlichkeitstext", Gruppe::immer, [](Zellen& z, const Ergebnis& e) { z.text(e.text.sicht()); }},
+    Berechnetespalte{"irrtumstext", Gruppe::immer, [](Zellen& z, const Ergebnis& e) { z.text(e.irrtumstext.sicht()); }},
+    Berechnetespalte{"vorzeitig", Gruppe::immer, [](Zellen& z, const Ergebnis& e) { z.wahr(e.vorzeitig); }},
+    Berechnetespalte{"irrtum", Gruppe::immer, [](Zellen& z, const Ergebnis& e) { z.zahl(e.irrtum); }},
+    Berechnetespalte{"reihe", Gruppe::immer,
                      [](Zellen& z, const Ergebnis& e) { z.zahloderleer(e.mitreihe && !e.vorzeitig, e.reihe); }},
-    Berechnetespalte{"geschlossen", true,
+    Berechnetespalte{"geschlossen", Gruppe::geschlossen,
                      [](Zellen& z, const Ergebnis& e) { z.zahloderleer(e.mitgeschlossen, e.geschlossen); }},
-    Berechnetespalte{"unterschied", true,
+    Berechnetespalte{"unterschied", Gruppe::geschlossen,
                      [](Zellen& z, const Ergebnis& e) {
                          z.zahloderleer(e.mitgeschlossen && !e.vorzeitig, e.reihe - e.geschlossen);
                      }},
-    Berechnetespalte{"geschlossentext", true,
+    Berechnetespalte{"geschlossentext", Gruppe::geschlossen,
                      [](Zellen& z, const Ergebnis& e) { z.textoderleer(e.mitgeschlossen, e.geschlossentext.sicht()); }},
-    Berechnetespalte{"geschlossenirrtumstext", true,
+    Berechnetespalte{"geschlossenirrtumstext", Gruppe::geschlossen,
                      [](Zellen& z, const Ergebnis& e) {
                          z.textoderleer(e.mitgeschlossen, e.geschlossenirrtum.sicht());
                      }},
+    Berechnetespalte{"verhaeltnis", Gruppe::intervall,
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.verhaeltnis); }},
+    Berechnetespalte{"verhaeltnis_unten", Gruppe::intervall,
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.verhaeltnis_unten); }},
+    Berechnetespalte{"verhaeltnis_oben", Gruppe::intervall,
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.verhaeltnis_oben); }},
+    Berechnetespalte{"p_exakt", Gruppe::test, [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.p_exakt); }},
+    Berechnetespalte{"p_mitte", Gruppe::test, [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.p_mitte); }},
+    Berechnetespalte{"konfidenz_unten", Gruppe::test,
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.konfidenz_unten); }},
+    Berechnetespalte{"konfidenz_oben", Gruppe::test,
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.konfidenz_oben); }},
 };
 
 }  // namespace
 
-std::vector<std::string> berechnetespalten(bool geschlossen)
+std::vector<std::string> berechnetespalten(const Ausgabeform& form)
 {
     std::vector<std::string> namen;
     for (const Berechnetespalte& s : berechnete) {
-        if (!s.geschlossen || geschlossen) {
+        if (s.gezeigt(form)) {
             namen.emplace_back(s.name);
         }
     }
@@ -340,7 +380,7 @@ std::string kopfzeile(const Ausgabeform& form, const Spaltenplan& plan)
         }
         s.csvfrei(plan.namen[i]);
     }
-    for (const std::string& name : berechnetespalten(form.geschlossen)) {
+    for (const std::string& name : berechnetespalten(form)) {
         kopf += ',';
         kopf += name;
     }
@@ -387,7 +427,7 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
         }
     }
     for (const Berechnetespalte& spalte : berechnete) {
-        if (!spalte.geschlossen || form.geschlossen) {
+        if (spalte.gezeigt(form)) {
             z.feld(spalte.name);
             spalte.schreiben(z, e);
         }
@@ -395,7 +435,32 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
     z.ende();
 }
 
-std::string paartext(const Ergebnis& e, bool genau)
+namespace {
+
+// Three significant digits with the decimal separator; "unendlich" for an unbounded limit.
+std::string dreistellig(double v)
+{
+    return std::isinf(v) ? std::string("unendlich") : zahlentext(v, 3);
+}
+
+// A level as a percentage: "95 %", "99,9 %".
+std::string stufentext(double stufe)
+{
+    return zahlentext(100.0 * stufe, 12) + " %";
+}
+
+// The alternative hypothesis the p-values are for: "Verhältnis > 1".
+std::string gegenhypothese(const statistik::Vorgaben& v)
+{
+    const char* zeichen = v.alternative == statistik::Alternative::groesser  ? " > "
+                          : v.alternative == statistik::Alternative::kleiner ? " < "
+                                                                             : " ≠ ";
+    return "Verhältnis" + std::string(zeichen) + zahlentext(v.verhaeltnis, 15);
+}
+
+}  // namespace
+
+std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& zusatz)
 {
     std::string aus;
     auto zeile = [&aus](std::string_view name, std::string_view wert) {
@@ -423,6 +488,19 @@ std::string paartext(const Ergebnis& e, bool genau)
         }
         zeile("Geschlossene Form, Berechnete Wahrscheinlichkeit: ", e.geschlossentext.sicht());
         zeile("Geschlossene Form, Irrtumswahrscheinlichkeit: ", e.geschlossenirrtum.sicht());
+    }
+    const statistik::Auswertung& a = e.zusatz;
+    if (zusatz.intervall) {
+        zeile("Ratenverhältnis zweite/erste (Median): ", dreistellig(a.verhaeltnis));
+        zeile("Glaubwürdigkeitsintervall (" + stufentext(zusatz.glaubwuerdigkeit) + "): ",
+              dreistellig(a.verhaeltnis_unten) + " bis " + dreistellig(a.verhaeltnis_oben));
+    }
+    if (zusatz.test) {
+        const std::string fuer = " (" + gegenhypothese(zusatz) + "): ";
+        zeile("p-Wert, exakt" + fuer, dreistellig(a.p_exakt));
+        zeile("p-Wert, mid-p" + fuer, dreistellig(a.p_mitte));
+        zeile("Konfidenzintervall (" + stufentext(zusatz.konfidenz) + "): ",
+              dreistellig(a.konfidenz_unten) + " bis " + dreistellig(a.konfidenz_oben));
     }
     return aus;
 }

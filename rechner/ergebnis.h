@@ -6,6 +6,7 @@
 
 #include "ausgabestring.h"
 #include "rechenzustand.h"
+#include "statistik.h"
 #include "zeile.h"
 
 #include <cstdint>
@@ -58,7 +59,12 @@ struct Ergebnis {
     double geschlossen = 0.0;
     Prozenttext geschlossentext;
     Prozenttext geschlossenirrtum;
+    // With --intervall or --test: statistik::auswerten's numbers, NaN where not asked.
+    statistik::Auswertung zusatz{};
 };
+
+// Neither the ratio's interval nor the test: what a run computes without --intervall and --test.
+inline constexpr statistik::Vorgaben ohnezusatz{0.95, 0.95, statistik::Alternative::groesser, 1.0, false, false};
 
 // P(lambda2 / t2 > lambda1 / t1) with flat priors: I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2),
 // by Boost.Math (statistik.h). Equal times give I_1/2, the closed form of the series.
@@ -66,9 +72,11 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, doubl
 
 // Computes zeile into e: wahrscheinlichkeit and irrtum; the series with rechnen(z) when
 // zeile has no times; the texts with ausgabestring and irrtumsstring. With geschlossen,
-// a pair without times also gets the closed form's texts.
+// a pair without times also gets the closed form's texts; with zusatz.intervall or
+// zusatz.test, e.zusatz is statistik::auswerten(zeile, zusatz).
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
-void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e);
+void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e,
+               const statistik::Vorgaben& zusatz = ohnezusatz);
 
 // The shortest decimal text that reads back to v, with "." (std::to_chars).
 std::string kurztext(double v);
@@ -78,10 +86,12 @@ enum class Format { csv, json };
 struct Ausgabeform {
     Format format = Format::csv;
     bool geschlossen = false;  // the columns of --geschlossen
+    bool intervall = false;    // verhaeltnis, verhaeltnis_unten, verhaeltnis_oben
+    bool test = false;         // p_exakt, p_mitte, konfidenz_unten, konfidenz_oben
 };
 
 // The names of the computed columns, in their order, as they follow the input's.
-std::vector<std::string> berechnetespalten(bool geschlossen);
+std::vector<std::string> berechnetespalten(const Ausgabeform& form);
 
 // The CSV header with its line end; empty for JSON Lines.
 std::string kopfzeile(const Ausgabeform& form, const Spaltenplan& plan);
@@ -94,7 +104,10 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
 // What the window shows, one line each: "Berechnete Wahrscheinlichkeit: 94 %",
 // "Irrtumswahrscheinlichkeit: 6,3 %", or "vorzeitiger Abbruch". With genau, also
 // wahrscheinlichkeit, irrtum and reihe as their shortest texts; with the closed form,
-// also the difference (series minus closed form) and its texts.
-std::string paartext(const Ergebnis& e, bool genau);
+// also the difference (series minus closed form) and its texts. Then, as zusatz asks,
+// the ratio's median and credible interval, and the test's two p-values and confidence
+// interval, each to three digits with the decimal separator:
+//   "Ratenverhältnis zweite/erste (Median): 2,45" ...
+std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& zusatz = ohnezusatz);
 
 }  // namespace plenvokat::rechner

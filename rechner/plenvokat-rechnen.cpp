@@ -19,10 +19,12 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +82,87 @@ struct Optionen {
     bool genau = false;
     bool geschlossen = false;
     bool json = false;
+    std::string intervalltext;    // --intervall[=P]: "true" without P
+    std::string konfidenztext;    // --konfidenz P
+    std::string alternativetext;  // --alternative WHICH
+    std::string verhaeltnistext;  // --verhaeltnis R0
+    statistik::Vorgaben zusatz = ohnezusatz;
 };
+
+// GNU's way for an optional value: "--intervall[=P]", the value only after "=", so that
+// "--intervall 12 30" keeps both counts.
+class Hilfeform : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override
+    {
+        const std::string& text = opt->get_option_text();
+        return text.rfind("[=", 0) == 0 ? text : CLI::Formatter::make_option_opts(opt);
+    }
+};
+
+// A level strictly between 0 and 1, with a point.
+std::optional<double> stufelesen(std::string_view text)
+{
+    double wert = 0.0;
+    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    if (fehler != std::errc() || ende != text.data() + text.size() || !(wert > 0.0 && wert < 1.0)) {
+        return std::nullopt;
+    }
+    return wert;
+}
+
+// The options of --intervall and --test into o.zusatz. Error: Fehler, Art::bedienung.
+void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* test,
+                 const std::array<const CLI::Option*, 3>& testoptionen)
+{
+    statistik::Vorgaben& v = o.zusatz;
+    v.intervall = intervall->count() > 0;
+    v.test = test->count() > 0;
+    if (v.intervall && o.intervalltext != "true") {  // CLI11 gives a bare flag as "true"
+        const auto stufe = stufelesen(o.intervalltext);
+        if (!stufe) {
+            throw Fehler{Art::bedienung, "--intervall needs a level above 0 and below 1, such as 0.95, not \"" +
+                                             o.intervalltext + "\""};
+        }
+        v.glaubwuerdigkeit = *stufe;
+    }
+    for (const CLI::Option* option : testoptionen) {
+        if (option->count() > 0 && !v.test) {
+            throw Fehler{Art::bedienung, option->get_name() + " belongs to the test; use it with --test"};
+        }
+    }
+    if (testoptionen[0]->count() > 0) {
+        const auto stufe = stufelesen(o.konfidenztext);
+        if (!stufe) {
+            throw Fehler{Art::bedienung, "--konfidenz needs a level above 0 and below 1, such as 0.95, not \"" +
+                                             o.konfidenztext + "\""};
+        }
+        v.konfidenz = *stufe;
+    }
+    if (testoptionen[1]->count() > 0) {
+        constexpr std::array<std::pair<std::string_view, statistik::Alternative>, 3> namen{{
+            {"greater", statistik::Alternative::groesser},
+            {"less", statistik::Alternative::kleiner},
+            {"two-sided", statistik::Alternative::zweiseitig},
+        }};
+        const auto* gefunden = std::find_if(namen.begin(), namen.end(),
+                                            [&o](const auto& n) { return n.first == o.alternativetext; });
+        if (gefunden == namen.end()) {
+            throw Fehler{Art::bedienung,
+                         "--alternative needs greater, less or two-sided, not \"" + o.alternativetext + "\""};
+        }
+        v.alternative = gefunden->second;
+    }
+    if (testoptionen[2]->count() > 0) {
+        const std::string& t = o.verhaeltnistext;
+        double wert = 0.0;
+        const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), wert);
+        if (fehler != std::errc() || ende != t.data() + t.size() || !std::isfinite(wert) || wert <= 0.0) {
+            throw Fehler{Art::bedienung, "--verhaeltnis needs a ratio above 0, such as 2, not \"" + t + "\""};
+        }
+        v.verhaeltnis = wert;
+    }
+}
 
 // Reads the command line into o. Gives the exit status when the program ends here,
 // after --help or --version. Error: Fehler, Art::bedienung.
@@ -90,7 +172,9 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     CLI::App app{beschreibung, programm};
     app.set_version_flag("-V,--version", programm + " " + PLENVOKAT_VERSION);
     app.footer(beispiele);
-    app.get_formatter()->column_width(24);
+    auto form = std::make_shared<Hilfeform>();
+    form->column_width(24);
+    app.formatter(form);
 
     app.add_option("K1 K2", o.zaehlwerte, "the two counts, whole numbers from 0 to " + std::to_string(hoechstzaehlwert))
         ->option_text(" ");
@@ -122,6 +206,19 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
                      "also the closed form I_1/2(k1+1, k2+1) and its\ndifference from the series");
     app.add_flag("--json", o.json, "write JSON Lines instead of CSV or the two lines");
     app.add_option("-j,--jobs", o.arbeitertext, "threads for a table (default: all cores)")->option_text("N");
+    auto* intervall = app.add_flag("--intervall", o.intervalltext,
+                                   "also the ratio of the rates, second to first: its\n"
+                                   "median and credible interval of level P (0.95)")
+                          ->option_text("[=P]");
+    auto* test = app.add_flag("--test")->description("also the exact conditional test: p-value, mid-p,\n"
+                                                     "confidence interval of the ratio");
+    const std::array<const CLI::Option*, 3> testoptionen{
+        app.add_option("--konfidenz", o.konfidenztext, "the confidence interval's level (0.95)")->option_text("P"),
+        app.add_option("--alternative", o.alternativetext, "greater (the default), less or two-sided")
+            ->option_text("WHICH"),
+        app.add_option("--verhaeltnis", o.verhaeltnistext, "the ratio the test puts against the counts (1)")
+            ->option_text("R0"),
+    };
 
     try {
         app.parse(argc, argv);
@@ -134,6 +231,7 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     }
 
     o.tabelle = tabelle->count() > 0;
+    zusatzlesen(o, intervall, test, testoptionen);
     if (!o.arbeitertext.empty()) {
         const std::string& t = o.arbeitertext;
         const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), o.arbeiter);
@@ -162,9 +260,13 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
         throw Fehler{Art::bedienung, "give K1 K2 or --tabelle, not both"};
     }
     if (!o.tabelle && o.zaehlwerte.size() != 2) {
-        throw Fehler{Art::bedienung, o.zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
-                                     : o.zaehlwerte.size() == 1 ? "K2 is missing"
-                                                                : "give two counts, not " + std::to_string(o.zaehlwerte.size())};
+        std::string text = o.zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
+                           : o.zaehlwerte.size() == 1 ? "K2 is missing"
+                                                      : "give two counts, not " + std::to_string(o.zaehlwerte.size());
+        if (o.zaehlwerte.size() > 2 && o.zusatz.intervall && o.intervalltext == "true") {
+            text += " (--intervall takes its level after \"=\": --intervall=0.9)";
+        }
+        throw Fehler{Art::bedienung, std::move(text)};
     }
     if (o.geschlossen && !o.zeitentexte.empty()) {
         throw Fehler{Art::bedienung, geschlossenoption->get_name() +
@@ -203,15 +305,16 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     Rechenzustand z;
     Ergebnis e;
     try {
-        berechnen(zeile, o.geschlossen, z, e);
+        berechnen(zeile, o.geschlossen, z, e, o.zusatz);
     } catch (const std::exception& fehler) {
         throw Fehler{Art::zeile, fehler.what()};
     }
     std::string text;
     if (o.json) {
-        zeileschreiben({Format::json, o.geschlossen}, standardplan(zeiten.has_value()), zeile, Durchreiche{}, e, text);
+        zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test}, standardplan(zeiten.has_value()),
+                       zeile, Durchreiche{}, e, text);
     } else {
-        text = paartext(e, o.genau);
+        text = paartext(e, o.genau, o.zusatz);
     }
     if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
         throw std::move(*fehler);
@@ -252,6 +355,7 @@ std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& 
     auftrag.arbeiter = o.arbeiter > 0 ? o.arbeiter : kerne();
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
+    auftrag.zusatz = o.zusatz;
     auftrag.zeiten = zeiten;
     if (!o.datei.empty() && o.datei != "-") {
         auftrag.eingabe = eingabeoeffnen(o.datei);

@@ -109,14 +109,16 @@ std::string zeilenmeldung(const Tabellenauftrag& a, std::uint64_t zeile, std::st
     return meldung(Fehler{Art::zeile, std::move(text)});
 }
 
-std::uint64_t arbeitvon(const Zeile& z, bool geschlossen)
+std::uint64_t arbeitvon(const Zeile& z, const Tabellenauftrag& a)
 {
+    // Some 10 us for the ratio's three quantiles, 15 us for the test (docs/statistik.md).
+    const std::uint64_t zusatz = (a.zusatz.intervall ? 2000 : 0) + (a.zusatz.test ? 3000 : 0);
     if (z.zeiten) {
-        return 4000;  // the incomplete beta function, about as long as a short series
+        return 4000 + zusatz;  // the incomplete beta function, about as long as a short series
     }
     const auto k1 = static_cast<std::uint64_t>(z.k1);
     const auto k2 = static_cast<std::uint64_t>(z.k2);
-    return 2 * (k1 + k2) + 100 + (geschlossen ? 4000 : 0);
+    return 2 * (k1 + k2) + 100 + (a.geschlossen ? 4000 : 0) + zusatz;
 }
 
 // The input to counts: records from the Csvleser, read by the Tabellenleser into
@@ -127,7 +129,7 @@ class Leser : public Datensatzziel {
 public:
     explicit Leser(std::shared_ptr<Gemeinsam> g)
         : g_(std::move(g)),
-          tabelle_(g_->auftrag.zeiten, g_->auftrag.spalten, berechnetespalten(g_->auftrag.geschlossen))
+          tabelle_(g_->auftrag.zeiten, g_->auftrag.spalten, berechnetespalten(ausgabeform(g_->auftrag)))
     {
     }
 
@@ -168,7 +170,7 @@ public:
             fertigeintrag(10);
             return;
         case Zeilenart::daten:
-            fertigeintrag(arbeitvon(e.zeile, g_->auftrag.geschlossen));
+            fertigeintrag(arbeitvon(e.zeile, g_->auftrag));
             return;
         }
     }
@@ -269,7 +271,7 @@ private:
 // Counts to series and texts: one block, on a worker.
 void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis& e)
 {
-    const Ausgabeform form{a.format, a.geschlossen};
+    const Ausgabeform form = ausgabeform(a);
     for (std::size_t i = 0; i < b.belegt; ++i) {
         const Eintrag& eintrag = b.eintraege[i];
         if (!eintrag.fehler.empty()) {
@@ -283,7 +285,7 @@ void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis
         }
         ++b.zeilen;
         try {
-            berechnen(eintrag.zeile, a.geschlossen, z, e);
+            berechnen(eintrag.zeile, a.geschlossen, z, e, a.zusatz);
             zeileschreiben(form, *b.plan, eintrag.zeile, eintrag.durch, e, b.ausgabe);
         } catch (const std::exception& fehler) {
             b.meldungen += zeilenmeldung(a, eintrag.nummer, fehler.what());
@@ -340,6 +342,11 @@ void blockausgeben(const Tabellenauftrag& a, const Block& b, std::optional<Fehle
 
 }  // namespace
 
+Ausgabeform ausgabeform(const Tabellenauftrag& auftrag)
+{
+    return {auftrag.format, auftrag.geschlossen, auftrag.zusatz.intervall, auftrag.zusatz.test};
+}
+
 Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
 {
     const std::uint64_t groesse = eingabegroesse(auftrag.eingabe);  // before anything is read
@@ -358,7 +365,7 @@ Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)
     std::optional<Fehler> schreibfehler;
     auto kopfschreiben = [&](const Spaltenplan& plan) {
         kopf = true;
-        schreibfehler = allesschreiben(auftrag.ausgabe, kopfzeile({auftrag.format, auftrag.geschlossen}, plan));
+        schreibfehler = allesschreiben(auftrag.ausgabe, kopfzeile(ausgabeform(auftrag), plan));
     };
     auto unterbrochen = [&auftrag] { return auftrag.unterbrechung != nullptr && auftrag.unterbrechung->load(); };
 

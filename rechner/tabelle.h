@@ -23,6 +23,7 @@ struct Tabellenauftrag {
     unsigned arbeiter = 1;  // computing threads
     Format format = Format::csv;
     bool geschlossen = false;
+    statistik::Vorgaben zusatz = ohnezusatz;  // --intervall, --test
     std::optional<Zeiten> zeiten;  // --zeiten: every row takes these
     Spaltenwahl spalten;           // --k1 NAME ...
     bool fortschritt = false;      // draw a progress bar once the table takes a second
@@ -48,5 +49,8 @@ struct Tabellenbilanz {
 // reading thread may still be waiting on its input; the caller should end the process.
 // The output always ends at the end of a row.
 Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag);
+
+// The columns the table's rows get.
+Ausgabeform ausgabeform(const Tabellenauftrag& auftrag);
 
 }  // namespace plenvokat::rechner

@@ -353,7 +353,7 @@ TEST(Ausgabe, CsvLiestSichZurueck)
         const auto zeilen = csvlesen(text);
         ASSERT_EQ(zeilen.size(), 5U) << text;
         std::vector<std::string> namen = plan.namen;
-        for (const std::string& n : berechnetespalten(geschlossen)) {
+        for (const std::string& n : berechnetespalten(form)) {
             namen.push_back(n);
         }
         ASSERT_EQ(zeilen[0].size(), namen.size());
@@ -409,7 +409,7 @@ TEST(Ausgabe, JsonLiestSichZurueck)
         text.pop_back();
         ASSERT_EQ(text.find('\n'), std::string::npos);
         const auto o = jsonlesen(text);
-        EXPECT_EQ(o.size(), plan.namen.size() + berechnetespalten(true).size());
+        EXPECT_EQ(o.size(), plan.namen.size() + berechnetespalten(form).size());
         EXPECT_EQ(o.at("probe").art, Jsonwert::Art::text);
         EXPECT_EQ(o.at("probe").text, f.durch[0]);
         EXPECT_EQ(o.at("o\"rt").text, f.durch[1]);

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::string> berechnetespaltennamen()
 {
-    return berechnetespalten(true);
+    return berechnetespalten({Format::csv, true, true, true});
 }
 
 struct Zaehlfall {

@@ -4,6 +4,7 @@
 // plenvokat-rechnen run as a user runs it: arguments, standard input, locale, pipes
 // and a terminal; its outputs and exit status compared with what they must be.
 #include "lauf.h"
+#include "statistik.h"
 #include "zerlegen.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -228,6 +231,27 @@ INSTANTIATE_TEST_SUITE_P(Bedienung, Befehlszeilenfehler, ::testing::Values(
     Fehlerfall{{"-t", "--t1", "a", "--t2", "b", "-z", "1", "2"},
                "--t1 and --t2 name the columns of the times, and --zeiten gives them; leave out one", 2},
     Fehlerfall{{"--zeiten", "1"}, "--zeiten: At least 2 required but received 1", 2},
+    Fehlerfall{{"--intervall=1", "1", "2"}, "--intervall needs a level above 0 and below 1, such as 0.95, not \"1\"", 2},
+    Fehlerfall{{"--intervall=0", "-t"}, "--intervall needs a level above 0 and below 1, such as 0.95, not \"0\"", 2},
+    Fehlerfall{{"--intervall=95%", "1", "2"},
+               "--intervall needs a level above 0 and below 1, such as 0.95, not \"95%\"", 2},
+    Fehlerfall{{"--intervall", "0.9", "1", "2"},
+               "give two counts, not 3 (--intervall takes its level after \"=\": --intervall=0.9)", 2},
+    Fehlerfall{{"--test", "--konfidenz", "1.5", "1", "2"},
+               "--konfidenz needs a level above 0 and below 1, such as 0.95, not \"1.5\"", 2},
+    Fehlerfall{{"--test", "--konfidenz", "nan", "1", "2"},
+               "--konfidenz needs a level above 0 and below 1, such as 0.95, not \"nan\"", 2},
+    Fehlerfall{{"--test", "--alternative", "two.sided", "1", "2"},
+               "--alternative needs greater, less or two-sided, not \"two.sided\"", 2},
+    Fehlerfall{{"--test", "--verhaeltnis", "0", "1", "2"}, "--verhaeltnis needs a ratio above 0, such as 2, not \"0\"", 2},
+    Fehlerfall{{"--test", "--verhaeltnis", "-2", "1", "2"},
+               "--verhaeltnis needs a ratio above 0, such as 2, not \"-2\"", 2},
+    Fehlerfall{{"--test", "--verhaeltnis", "inf", "-t"}, "--verhaeltnis needs a ratio above 0, such as 2, not \"inf\"", 2},
+    Fehlerfall{{"--test", "--verhaeltnis", "1,5", "1", "2"},
+               "--verhaeltnis needs a ratio above 0, such as 2, not \"1,5\"", 2},
+    Fehlerfall{{"--alternative", "less", "1", "2"}, "--alternative belongs to the test; use it with --test", 2},
+    Fehlerfall{{"--verhaeltnis", "2", "-t"}, "--verhaeltnis belongs to the test; use it with --test", 2},
+    Fehlerfall{{"--konfidenz", "0.9", "1", "2"}, "--konfidenz belongs to the test; use it with --test", 2},
     Fehlerfall{{"--bunt", "1", "2"}, "The following argument was not expected: --bunt", 2}));
 
 TEST(Befehlszeile, HilfeUndVersion)
@@ -238,6 +262,7 @@ TEST(Befehlszeile, HilfeUndVersion)
     EXPECT_NE(hilfe.aus.find("--tabelle [FILE]"), std::string::npos);
     EXPECT_NE(hilfe.aus.find("--zeiten T1 T2"), std::string::npos);
     EXPECT_NE(hilfe.aus.find("--k1 NAME"), std::string::npos);
+    EXPECT_NE(hilfe.aus.find("--intervall[=P]"), std::string::npos);
     EXPECT_EQ(hilfe.fehler, "");
     for (const std::string& zeile : zeilen(hilfe.aus)) {
         EXPECT_LE(zeile.size(), 80U) << zeile;  // all ASCII: bytes are columns
@@ -255,6 +280,186 @@ TEST(Befehlszeile, JsonFuerEinPaar)
               "\"irrtumstext\":\"11 %\",\"vorzeitig\":false,\"irrtum\":0.1050567626953125,"
               "\"reihe\":0.8949432373046876}\n");
 }
+
+// --- The rate ratio and the test ------------------------------------------------------
+
+struct Zusatzfall {
+    std::vector<std::string> argumente;
+    std::string locale;
+    std::string aus;
+};
+
+std::ostream& operator<<(std::ostream& os, const Zusatzfall& f)
+{
+    for (const auto& a : f.argumente) {
+        os << a << ' ';
+    }
+    return os << "under " << f.locale;
+}
+
+class Zusatzzeilen : public ::testing::TestWithParam<Zusatzfall> {};
+
+TEST_P(Zusatzzeilen, NachDenZweiZeilenDesFensters)
+{
+    const Zusatzfall& f = GetParam();
+    const Lauf l = lauf(f.argumente, {}, f.locale);
+    EXPECT_EQ(l.aus, f.aus);
+    EXPECT_EQ(l.fehler, "");
+    EXPECT_EQ(l.code, 0);
+}
+
+// The README's worked examples among them; a bare --intervall before the counts keeps both.
+INSTANTIATE_TEST_SUITE_P(Paare, Zusatzzeilen, ::testing::Values(
+    Zusatzfall{{"--intervall", "--test", "12", "30"}, "de_DE.UTF-8",
+               "Berechnete Wahrscheinlichkeit: 99,73 %\n"
+               "Irrtumswahrscheinlichkeit: 0,27 %\n"
+               "Ratenverhältnis zweite/erste (Median): 2,42\n"
+               "Glaubwürdigkeitsintervall (95 %): 1,29 bis 4,82\n"
+               "p-Wert, exakt (Verhältnis > 1): 0,00396\n"
+               "p-Wert, mid-p (Verhältnis > 1): 0,0027\n"
+               "Konfidenzintervall (95 %): 1,37 bis unendlich\n"},
+    Zusatzfall{{"--test", "--intervall", "12", "30"}, "C",
+               "Berechnete Wahrscheinlichkeit: 99.73 %\n"
+               "Irrtumswahrscheinlichkeit: 0.27 %\n"
+               "Ratenverhältnis zweite/erste (Median): 2.42\n"
+               "Glaubwürdigkeitsintervall (95 %): 1.29 bis 4.82\n"
+               "p-Wert, exakt (Verhältnis > 1): 0.00396\n"
+               "p-Wert, mid-p (Verhältnis > 1): 0.0027\n"
+               "Konfidenzintervall (95 %): 1.37 bis unendlich\n"},
+    Zusatzfall{{"--intervall", "--test", "--zeiten", "60", "10", "120", "35"}, "de_DE.UTF-8",
+               "Berechnete Wahrscheinlichkeit: 99,78 %\n"
+               "Irrtumswahrscheinlichkeit: 0,22 %\n"
+               "Ratenverhältnis zweite/erste (Median): 1,77\n"
+               "Glaubwürdigkeitsintervall (95 %): 1,2 bis 2,55\n"
+               "p-Wert, exakt (Verhältnis > 1): 0,00364\n"
+               "p-Wert, mid-p (Verhältnis > 1): 0,0028\n"
+               "Konfidenzintervall (95 %): 1,24 bis unendlich\n"},
+    Zusatzfall{{"--test", "--alternative", "two-sided", "--verhaeltnis", "0.5", "--konfidenz", "0.99",
+                "--intervall=0.9", "0", "5"}, "de_DE.UTF-8",
+               "Berechnete Wahrscheinlichkeit: 98,4 %\n"
+               "Irrtumswahrscheinlichkeit: 1,6 %\n"
+               "Ratenverhältnis zweite/erste (Median): 8,17\n"
+               "Glaubwürdigkeitsintervall (90 %): 1,54 bis 116\n"
+               "p-Wert, exakt (Verhältnis ≠ 0,5): 0,00412\n"
+               "p-Wert, mid-p (Verhältnis ≠ 0,5): 0,00206\n"
+               "Konfidenzintervall (99 %): 0,53 bis unendlich\n"},
+    Zusatzfall{{"--test", "--alternative", "less", "5", "0"}, "de_DE.UTF-8",
+               "Berechnete Wahrscheinlichkeit: 1,6 %\n"
+               "Irrtumswahrscheinlichkeit: 98,4 %\n"
+               "p-Wert, exakt (Verhältnis < 1): 0,0313\n"
+               "p-Wert, mid-p (Verhältnis < 1): 0,0156\n"
+               "Konfidenzintervall (95 %): 0 bis 0,821\n"}));
+
+struct Spaltenfall {
+    std::vector<std::string> argumente;
+    statistik::Vorgaben vorgaben;  // what they must ask of the library
+};
+
+std::ostream& operator<<(std::ostream& os, const Spaltenfall& f)
+{
+    for (const auto& a : f.argumente) {
+        os << a << ' ';
+    }
+    return os;
+}
+
+class Zusatzspalten : public ::testing::TestWithParam<Spaltenfall> {};
+
+// The shortest text that reads back to v, "inf" for an unbounded limit.
+std::string kuerzest(double v)
+{
+    std::array<char, 32> puffer{};
+    return {puffer.data(), std::to_chars(puffer.data(), puffer.data() + puffer.size(), v).ptr};
+}
+
+// Every column as statistik::auswerten gives it, bit for bit, in CSV and JSON; those
+// not asked for absent. Zeros and unequal times among the rows.
+TEST_P(Zusatzspalten, WieDieBibliothek)
+{
+    const Spaltenfall& f = GetParam();
+    const std::string eingabe =
+        "probe,k1,k2,t1,t2\nA,12,30,1,1\nB,0,5,1,1\nC,5,0,60,10\nD,0,0,2,3\nE,120,35,60,10\nF,100000,99000,1,7\n";
+    const std::vector<std::string> namen{"verhaeltnis", "verhaeltnis_unten", "verhaeltnis_oben", "p_exakt",
+                                         "p_mitte",     "konfidenz_unten",   "konfidenz_oben"};
+    auto werte = [&f](std::int32_t k1, std::int32_t k2, double t1, double t2) {
+        const statistik::Auswertung a = statistik::auswerten({k1, k2, t1, t2}, f.vorgaben);
+        return std::vector<double>{a.verhaeltnis, a.verhaeltnis_unten, a.verhaeltnis_oben, a.p_exakt,
+                                   a.p_mitte,     a.konfidenz_unten,   a.konfidenz_oben};
+    };
+    auto gefragt = [&f](std::size_t i) { return i < 3 ? f.vorgaben.intervall : f.vorgaben.test; };
+    std::vector<std::string> argumente{"-t"};
+    argumente.insert(argumente.end(), f.argumente.begin(), f.argumente.end());
+
+    const Lauf csv = lauf(argumente, eingabe, "de_DE.UTF-8");
+    ASSERT_EQ(csv.code, 0) << csv.fehler;
+    const auto z = csvlesen(csv.aus);
+    ASSERT_EQ(z.size(), 7U) << csv.aus;
+    std::vector<std::string> kopf;
+    for (const Csvfeld& feld : z[0]) {
+        kopf.push_back(feld.text);
+    }
+    // After the columns that are always there, in this order.
+    std::vector<std::string> erwartet(kopf.begin(), kopf.begin() + 11);
+    for (std::size_t i = 0; i < namen.size(); ++i) {
+        if (gefragt(i)) {
+            erwartet.push_back(namen[i]);
+        }
+    }
+    ASSERT_EQ(kopf, erwartet);
+    EXPECT_EQ(kopf[10], "reihe");
+    bool unendlich = false;
+    for (std::size_t r = 1; r < z.size(); ++r) {
+        const std::vector<double> w = werte(static_cast<std::int32_t>(zahlaus(z[r][1].text)),
+                                            static_cast<std::int32_t>(zahlaus(z[r][2].text)), zahlaus(z[r][3].text),
+                                            zahlaus(z[r][4].text));
+        std::size_t spalte = 11;
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            if (gefragt(i)) {
+                EXPECT_EQ(z[r][spalte].text, kuerzest(w[i])) << z[r][0].text << " " << namen[i];
+                unendlich = unendlich || std::isinf(w[i]);
+                ++spalte;
+            }
+        }
+    }
+    EXPECT_EQ(unendlich, f.vorgaben.test) << "no unbounded limit among the rows";
+
+    argumente.emplace_back("--json");
+    const Lauf json = lauf(argumente, eingabe, "de_DE.UTF-8");
+    ASSERT_EQ(json.code, 0) << json.fehler;
+    const auto objekte = zeilen(json.aus);
+    ASSERT_EQ(objekte.size(), 6U) << json.aus;
+    for (std::size_t r = 0; r < objekte.size(); ++r) {
+        const Jsonobjekt o = jsonlesen(objekte[r]);
+        const std::vector<double> w = werte(static_cast<std::int32_t>(o.at("k1").zahl),
+                                            static_cast<std::int32_t>(o.at("k2").zahl), o.at("t1").zahl,
+                                            o.at("t2").zahl);
+        for (std::size_t i = 0; i < namen.size(); ++i) {
+            if (!gefragt(i)) {
+                EXPECT_EQ(o.count(namen[i]), 0U) << namen[i];
+            } else if (std::isinf(w[i])) {
+                EXPECT_EQ(o.at(namen[i]).art, Jsonwert::Art::null) << objekte[r];  // JSON has no infinity
+            } else {
+                EXPECT_EQ(o.at(namen[i]).zahl, w[i]) << objekte[r] << " " << namen[i];
+            }
+        }
+    }
+}
+
+statistik::Vorgaben vorgaben(bool intervall, bool test, double glaubwuerdigkeit = 0.95, double konfidenz = 0.95,
+                             statistik::Alternative alternative = statistik::Alternative::groesser,
+                             double verhaeltnis = 1.0)
+{
+    return {glaubwuerdigkeit, konfidenz, alternative, verhaeltnis, intervall, test};
+}
+
+INSTANTIATE_TEST_SUITE_P(Optionen, Zusatzspalten, ::testing::Values(
+    Spaltenfall{{"--intervall"}, vorgaben(true, false)},
+    Spaltenfall{{"--test"}, vorgaben(false, true)},
+    Spaltenfall{{"--intervall=0.8", "--test", "--konfidenz", "0.99", "--alternative", "two-sided", "--verhaeltnis",
+                 "2"},
+                vorgaben(true, true, 0.8, 0.99, statistik::Alternative::zweiseitig, 2.0)},
+    Spaltenfall{{"--test", "--alternative", "less", "--verhaeltnis", "0.5", "--konfidenz=0.9"},
+                vorgaben(false, true, 0.95, 0.9, statistik::Alternative::kleiner, 0.5)}));
 
 // --- Tables ------------------------------------------------------------------------
 

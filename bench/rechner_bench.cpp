@@ -6,7 +6,8 @@
 //   accurate probability, the texts, the CSV row), for counts around 100; target below
 //   15 %. Also beyond rechnen and the accurate probability together.
 // - Tabelle: 10^6 rows of counts up to 1000 (fixed seed) through the program, on one
-//   thread and on all cores side by side; target: all cores >= 0.8 x cores x one.
+//   thread and on all cores side by side, without and with --intervall --test;
+//   target: all cores >= 0.8 x cores x one, either way.
 // - Speicher: the program's peak RSS for 10^5 to 10^7 rows; target below 50 MB and flat.
 #include "csvleser.h"
 #include "ergebnis.h"
@@ -222,11 +223,13 @@ pid_t starten(int eingabe, std::vector<std::string> argumente)
 }
 
 // Runs plenvokat-rechnen --tabelle on eingabe (a file descriptor), output to /dev/null.
-Programmlauf programm(int eingabe, unsigned arbeiter)
+Programmlauf programm(int eingabe, unsigned arbeiter, const std::vector<std::string>& optionen = {})
 {
     const auto [gesamtvorher, gestohlenvorher] = prozessorzeiten();
     const auto start = Uhr::now();
-    const pid_t pid = starten(eingabe, {"--tabelle", "-j", std::to_string(arbeiter)});
+    std::vector<std::string> argumente{"--tabelle", "-j", std::to_string(arbeiter)};
+    argumente.insert(argumente.end(), optionen.begin(), optionen.end());
+    const pid_t pid = starten(eingabe, argumente);
     // The peak RSS of the program itself, VmHWM, watched while it runs: ru_maxrss would
     // also count the memory of this process, which the child shares until its exec.
     int status = 0;
@@ -291,33 +294,63 @@ private:
     std::string pfad_;
 };
 
+// The load average of the last minute: the machine's other work, beside the figures.
+double last()
+{
+    double l = 0.0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &l) != 1) {
+            l = 0.0;
+        }
+        std::fclose(f);
+    }
+    return l;
+}
+
 void Tabelle(benchmark::State& state)
 {
     const auto zeilen = static_cast<std::size_t>(state.range(0));
     const Tabellendatei datei(alstabelle(zufallspaare(zeilen, 0, 1000)));
     const unsigned alle = kerne();
-    Programmlauf einer;
-    Programmlauf viele;
-    for (auto _ : state) {
+    const std::vector<std::string> zusatz{"--intervall", "--test"};
+    struct Paarlauf {
+        Programmlauf einer;
+        Programmlauf viele;
+    };
+    Paarlauf ohne;
+    Paarlauf mit;
+    const double lastvorher = last();
+    auto laufen = [&datei, alle](const std::vector<std::string>& optionen) {
+        Paarlauf p;
         int fd = datei.oeffnen();
-        einer = programm(fd, 1);
+        p.einer = programm(fd, 1, optionen);
         ::close(fd);
         fd = datei.oeffnen();
-        viele = programm(fd, alle);
+        p.viele = programm(fd, alle, optionen);
         ::close(fd);
-        state.SetIterationTime(einer.sekunden + viele.sekunden);
+        return p;
+    };
+    for (auto _ : state) {
+        ohne = laufen({});
+        mit = laufen(zusatz);
+        state.SetIterationTime(ohne.einer.sekunden + ohne.viele.sekunden + mit.einer.sekunden + mit.viele.sekunden);
     }
     const double z = static_cast<double>(zeilen);
     state.counters["kerne"] = alle;
-    state.counters["zeilen_s_ein_kern"] = z / einer.sekunden;
-    state.counters["zeilen_s_alle_kerne"] = z / viele.sekunden;
-    state.counters["beschleunigung"] = einer.sekunden / viele.sekunden;
-    state.counters["anteil_von_kerne_mal_einer"] = einer.sekunden / viele.sekunden / alle;  // target >= 0.8
-    state.counters["rss_mb_ein_kern"] = einer.rssmb;
-    state.counters["rss_mb_alle_kerne"] = viele.rssmb;
-    // On a virtual machine whose host is busy the cores are not all there: this shows it.
-    state.counters["gestohlen_ein_kern"] = einer.gestohlen;
-    state.counters["gestohlen_alle_kerne"] = viele.gestohlen;
+    state.counters["last_vorher"] = lastvorher;
+    state.counters["last_nachher"] = last();
+    for (const auto& [p, name] : {std::pair{&ohne, std::string()}, std::pair{&mit, std::string("_intervall_test")}}) {
+        state.counters["zeilen_s_ein_kern" + name] = z / p->einer.sekunden;
+        state.counters["zeilen_s_alle_kerne" + name] = z / p->viele.sekunden;
+        state.counters["beschleunigung" + name] = p->einer.sekunden / p->viele.sekunden;
+        // target >= 0.8
+        state.counters["anteil_von_kerne_mal_einer" + name] = p->einer.sekunden / p->viele.sekunden / alle;
+        state.counters["rss_mb_ein_kern" + name] = p->einer.rssmb;
+        state.counters["rss_mb_alle_kerne" + name] = p->viele.rssmb;
+        // On a virtual machine whose host is busy the cores are not all there: this shows it.
+        state.counters["gestohlen_ein_kern" + name] = p->einer.gestohlen;
+        state.counters["gestohlen_alle_kerne" + name] = p->viele.gestohlen;
+    }
 }
 
 // The rows come through a pipe, made while they are read: the input is never whole

@@ -61,9 +61,24 @@ const char* const beschreibung =
     "complement: what the Plenvokat window shows, with its texts and separators.";
 
 const char* const beispiele =
+    "\nWhat the numbers are:\n"
+    "  Berechnete Wahrscheinlichkeit P: the Bayesian probability, with flat priors\n"
+    "    on both rates, that the second is the greater. It says how sure one may be\n"
+    "    of that after these counts, not how often a test would be wrong.\n"
+    "  Irrtumswahrscheinlichkeit 1 - P: for equal times it equals the one-sided\n"
+    "    mid-p value of --test (greater, R0 = 1). For unequal times it does not.\n"
+    "  Median and credible interval (--intervall): the ratio of the second rate to\n"
+    "    the first is as likely above the median as below, and lies in the interval\n"
+    "    with probability LEVEL. Both are Bayesian, with the same flat priors.\n"
+    "  p-value (--test): how probable counts at least this far from R0 would be if\n"
+    "    the ratio were R0. It is not the probability that there is no difference.\n"
+    "  Confidence interval (--test): the ratios the test would not reject. Over\n"
+    "    many measurements it holds the true ratio at least as often as LEVEL.\n"
     "\nExamples:\n"
     "  plenvokat-rechnen 12 30\n"
     "  plenvokat-rechnen --zeiten 60 10 120 35     # background 60 min, sample 10 min\n"
+    "  plenvokat-rechnen --intervall --test 12 30\n"
+    "  plenvokat-rechnen --test --alternative two-sided --verhaeltnis 2 12 30\n"
     "  printf '12,30\\n5,10\\n' | plenvokat-rechnen --tabelle\n"
     "  plenvokat-rechnen --tabelle messungen.csv --json -j 4\n"
     "  plenvokat-rechnen -t messungen.csv --k1 Hintergrund --k2 Probe\n"
@@ -207,16 +222,17 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     app.add_flag("--json", o.json, "write JSON Lines instead of CSV or the two lines");
     app.add_option("-j,--jobs", o.arbeitertext, "threads for a table (default: all cores)")->option_text("N");
     auto* intervall = app.add_flag("--intervall", o.intervalltext,
-                                   "also the ratio of the rates, second to first: its\n"
-                                   "median and credible interval of level P (0.95)")
-                          ->option_text("[=P]");
-    auto* test = app.add_flag("--test")->description("also the exact conditional test: p-value, mid-p,\n"
-                                                     "confidence interval of the ratio");
+                                   "also the ratio of the second rate to the first:\n"
+                                   "its median and credible interval (LEVEL 0.95)")
+                          ->option_text("[=LEVEL]");
+    auto* test = app.add_flag("--test")->description("also the exact conditional test of the ratio:\n"
+                                                     "p-value, mid-p, confidence interval");
     const std::array<const CLI::Option*, 3> testoptionen{
-        app.add_option("--konfidenz", o.konfidenztext, "the confidence interval's level (0.95)")->option_text("P"),
-        app.add_option("--alternative", o.alternativetext, "greater (the default), less or two-sided")
+        app.add_option("--konfidenz", o.konfidenztext, "the confidence interval's level (0.95)")->option_text("LEVEL"),
+        app.add_option("--alternative", o.alternativetext, "the test's direction: the ratio is greater\n"
+                                                           "than R0 (the default), less, or two-sided")
             ->option_text("WHICH"),
-        app.add_option("--verhaeltnis", o.verhaeltnistext, "the ratio the test puts against the counts (1)")
+        app.add_option("--verhaeltnis", o.verhaeltnistext, "the ratio the test puts to the counts (1)")
             ->option_text("R0"),
     };
 

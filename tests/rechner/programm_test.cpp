@@ -262,7 +262,7 @@ TEST(Befehlszeile, HilfeUndVersion)
     EXPECT_NE(hilfe.aus.find("--tabelle [FILE]"), std::string::npos);
     EXPECT_NE(hilfe.aus.find("--zeiten T1 T2"), std::string::npos);
     EXPECT_NE(hilfe.aus.find("--k1 NAME"), std::string::npos);
-    EXPECT_NE(hilfe.aus.find("--intervall[=P]"), std::string::npos);
+    EXPECT_NE(hilfe.aus.find("--intervall[=LEVEL]"), std::string::npos);
     EXPECT_EQ(hilfe.fehler, "");
     for (const std::string& zeile : zeilen(hilfe.aus)) {
         EXPECT_LE(zeile.size(), 80U) << zeile;  // all ASCII: bytes are columns

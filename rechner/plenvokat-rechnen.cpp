@@ -141,10 +141,10 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
         }
         v.glaubwuerdigkeit = *stufe;
     }
-    for (const CLI::Option* option : testoptionen) {
-        if (option->count() > 0 && !v.test) {
-            throw Fehler{Art::bedienung, option->get_name() + " belongs to the test; use it with --test"};
-        }
+    const auto* ohnetest = std::find_if(testoptionen.begin(), testoptionen.end(),
+                                        [&v](const CLI::Option* option) { return option->count() > 0 && !v.test; });
+    if (ohnetest != testoptionen.end()) {
+        throw Fehler{Art::bedienung, (*ohnetest)->get_name() + " belongs to the test; use it with --test"};
     }
     if (testoptionen[0]->count() > 0) {
         const auto stufe = stufelesen(o.konfidenztext);

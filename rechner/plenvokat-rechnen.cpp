@@ -97,14 +97,14 @@ struct Optionen {
     bool genau = false;
     bool geschlossen = false;
     bool json = false;
-    std::string intervalltext;    // --intervall[=P]: "true" without P
-    std::string konfidenztext;    // --konfidenz P
+    std::string intervalltext;    // --intervall[=LEVEL]: "true" without LEVEL, as CLI11 gives a bare flag
+    std::string konfidenztext;    // --konfidenz LEVEL
     std::string alternativetext;  // --alternative WHICH
     std::string verhaeltnistext;  // --verhaeltnis R0
     statistik::Vorgaben zusatz = ohnezusatz;
 };
 
-// GNU's way for an optional value: "--intervall[=P]", the value only after "=", so that
+// GNU's way for an optional value: "--intervall[=LEVEL]", the value only after "=", so that
 // "--intervall 12 30" keeps both counts.
 class Hilfeform : public CLI::Formatter {
 public:
@@ -115,15 +115,27 @@ public:
     }
 };
 
-// A level strictly between 0 and 1, with a point.
-std::optional<double> stufelesen(std::string_view text)
+// A number with a point, read whole.
+std::optional<double> zahllesen(std::string_view text)
 {
     double wert = 0.0;
     const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
-    if (fehler != std::errc() || ende != text.data() + text.size() || !(wert > 0.0 && wert < 1.0)) {
+    if (fehler != std::errc() || ende != text.data() + text.size()) {
         return std::nullopt;
     }
     return wert;
+}
+
+// A level strictly between 0 and 1.
+std::optional<double> stufelesen(std::string_view text)
+{
+    const auto wert = zahllesen(text);
+    return wert && *wert > 0.0 && *wert < 1.0 ? wert : std::nullopt;
+}
+
+bool ohnestufe(const Optionen& o)
+{
+    return o.zusatz.intervall && o.intervalltext == "true";
 }
 
 // The options of --intervall and --test into o.zusatz. Error: Fehler, Art::bedienung.
@@ -133,7 +145,7 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
     statistik::Vorgaben& v = o.zusatz;
     v.intervall = intervall->count() > 0;
     v.test = test->count() > 0;
-    if (v.intervall && o.intervalltext != "true") {  // CLI11 gives a bare flag as "true"
+    if (v.intervall && !ohnestufe(o)) {
         const auto stufe = stufelesen(o.intervalltext);
         if (!stufe) {
             throw Fehler{Art::bedienung, "--intervall needs a level above 0 and below 1, such as 0.95, not \"" +
@@ -169,13 +181,12 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
         v.alternative = gefunden->second;
     }
     if (testoptionen[2]->count() > 0) {
-        const std::string& t = o.verhaeltnistext;
-        double wert = 0.0;
-        const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), wert);
-        if (fehler != std::errc() || ende != t.data() + t.size() || !std::isfinite(wert) || wert <= 0.0) {
-            throw Fehler{Art::bedienung, "--verhaeltnis needs a ratio above 0, such as 2, not \"" + t + "\""};
+        const auto wert = zahllesen(o.verhaeltnistext);
+        if (!wert || !std::isfinite(*wert) || *wert <= 0.0) {
+            throw Fehler{Art::bedienung,
+                         "--verhaeltnis needs a ratio above 0, such as 2, not \"" + o.verhaeltnistext + "\""};
         }
-        v.verhaeltnis = wert;
+        v.verhaeltnis = *wert;
     }
 }
 
@@ -279,7 +290,7 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
         std::string text = o.zaehlwerte.empty()       ? "give K1 K2, or --tabelle [FILE]"
                            : o.zaehlwerte.size() == 1 ? "K2 is missing"
                                                       : "give two counts, not " + std::to_string(o.zaehlwerte.size());
-        if (o.zaehlwerte.size() > 2 && o.zusatz.intervall && o.intervalltext == "true") {
+        if (o.zaehlwerte.size() > 2 && ohnestufe(o)) {
             text += " (--intervall takes its level after \"=\": --intervall=0.9)";
         }
         throw Fehler{Art::bedienung, std::move(text)};

@@ -303,7 +303,7 @@ TEST_P(Zusatzzeilen, NachDenZweiZeilenDesFensters)
 {
     const Zusatzfall& f = GetParam();
     const Lauf l = lauf(f.argumente, {}, f.locale);
-    EXPECT_EQ(l.aus, f.aus);
+    EXPECT_EQ(l.aus, f.aus) << l.fehler;
     EXPECT_EQ(l.fehler, "");
     EXPECT_EQ(l.code, 0);
 }

@@ -18,6 +18,8 @@ const Labelp = element('Labelp');
 const LabelIrrtum = element('LabelIrrtum');
 const Labelvorzeitig = element('Labelvorzeitig');
 const bericht = element('Fehlerbericht');
+const verhaeltnis = element('Verhaeltnis');
+const verhaeltnistexte = ['Verhaeltnismedian', 'Verhaeltnisunten', 'Verhaeltnisoben'].map(element);
 
 const berichtsende = '\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.';
 
@@ -81,6 +83,13 @@ function labelsleeren() {
   Labelvorzeitig.textContent = '';
   Labelp.textContent = '';
   LabelIrrtum.textContent = '';
+  verhaeltniszeigen(null);
+}
+
+// The rate ratio's line under the results, folded or not as the user left it.
+function verhaeltniszeigen(texte) {
+  verhaeltnis.hidden = texte === null;
+  verhaeltnistexte.forEach((feld, i) => { feld.textContent = texte?.[i] ?? ''; });
 }
 
 function antwort(ereignis) {
@@ -97,6 +106,9 @@ function antwort(ereignis) {
   laufend = false;
   Buttonrechnen.textContent = 'rechnen';
   document.documentElement.dataset.dauer = String(a.dauer);  // the worker's own time, for bench/web_bench.py
+  if (a.verhaeltnis) {
+    verhaeltniszeigen(a.verhaeltnis);
+  }
   if (a.zustand === 'vorzeitig') {
     Labelvorzeitig.textContent = 'vorzeitiger Abbruch';
   } else if (a.zustand === 'fehler') {
@@ -195,14 +207,16 @@ function seitenanfang() {
   Buttonrechnen.textContent = 'rechnen';
 }
 
+// The reset happens before the report closes: a dialog's close event comes a task
+// later, and the page must not show the old fields once the report is gone.
 element('FehlerOK').addEventListener('click', () => bericht.close('ok'));
-element('FehlerAbort').addEventListener('click', () => bericht.close('abort'));
+element('FehlerAbort').addEventListener('click', () => {
+  seitenanfang();
+  bericht.close('abort');
+  Editk1.focus();
+  Editk1.select();
+});
 bericht.addEventListener('close', () => {
-  if (bericht.returnValue === 'abort') {
-    seitenanfang();
-    Editk1.focus();
-    Editk1.select();
-  }
   bericht.returnValue = '';
 });
 

@@ -8,7 +8,8 @@
 // carries back, so the page can tell a stale answer from the one it waits for.
 //   page -> worker  {art: 'rechnen', auftrag, k1, k2, dezimal, tausender[, t1, t2]}
 //   worker -> page  {art: 'ergebnis', auftrag, zustand: 'fertig' | 'vorzeitig' | 'fehler',
-//                    p, e, meldung, dauer}   (dauer: ms inside the worker)
+//                    p, e, meldung, dauer, verhaeltnis}   (dauer: ms inside the worker;
+//                    verhaeltnis: the rate ratio's median, lower and upper 95 % limit, texts)
 //   page -> worker  {art: 'zeilen', auftrag, k1: Int32Array, k2: Int32Array}
 //   worker -> page  {art: 'zeilen', auftrag, summe: Float64Array, vorzeitig: Uint8Array}
 //                   a block of table rows, the series of each; a page runs one worker a core
@@ -33,6 +34,9 @@ function rechnen(m, a) {
     antwort.e = m.UTF8ToString(m._plenvokat_text(1));
   } else if (ergebnis === 2) {
     antwort.meldung = m.UTF8ToString(m._plenvokat_meldung());
+  }
+  if (ergebnis !== 2 && m._plenvokat_verhaeltnis(a.k1, a.k2, a.t1 ?? 1, a.t2 ?? 1, a.dezimal, a.tausender) === 0) {
+    antwort.verhaeltnis = [0, 1, 2].map((i) => m.UTF8ToString(m._plenvokat_verhaeltnistext(i)));
   }
   return antwort;
 }

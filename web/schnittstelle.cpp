@@ -34,6 +34,7 @@ std::array<std::int32_t, 2> eingaben{};
 std::array<std::string, 2> feldtexte;
 std::array<double, 2> zeiten{};
 std::array<std::string, 2> texte;  // probability and error probability
+std::array<std::string, 3> verhaeltnistexte;  // the ratio's median, lower and upper credible limit
 std::string meldung;
 std::array<char16_t, 8> utf16{};  // two separator settings of up to four units
 
@@ -222,6 +223,39 @@ EMSCRIPTEN_KEEPALIVE void plenvokat_zeilen(const std::int32_t* k1, const std::in
         summe[i] = z.summe;
         frueh[i] = vorzeitig(z.n) ? 1 : 0;
     }
+}
+
+// The rate ratio (k2 / t2) / (k1 / t1) with the same flat priors: its posterior median
+// and 95 % credible interval, as texts with the given decimal separator
+// (plenvokat_verhaeltnistext); 0, or 2 for times that are not finite and above 0.
+// A negative count counts as 0, as in the series.
+EMSCRIPTEN_KEEPALIVE int plenvokat_verhaeltnis(std::int32_t k1, std::int32_t k2, double t1, double t2, int dezimal,
+                                               int tausender)
+{
+    const statistik::Messung messung{std::max(k1, 0), std::max(k2, 0), t1, t2};
+    if (!statistik::gueltig(messung)) {
+        meldung = "The times must be positive numbers";
+        return 2;
+    }
+    statistik::Vorgaben vorgaben;
+    vorgaben.test = false;
+    const statistik::Auswertung a = statistik::auswerten(messung, vorgaben);
+    trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
+    // Three significant digits, as many as the counts' precision merits; more only
+    // where a limit's text would equal the median's, as for large counts.
+    for (int stellen = 3; stellen <= 15; ++stellen) {
+        verhaeltnistexte = {zahlentext(a.verhaeltnis, stellen), zahlentext(a.verhaeltnis_unten, stellen),
+                            zahlentext(a.verhaeltnis_oben, stellen)};
+        if (verhaeltnistexte[1] != verhaeltnistexte[0] && verhaeltnistexte[2] != verhaeltnistexte[0]) {
+            break;
+        }
+    }
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_verhaeltnistext(int welcher)
+{
+    return verhaeltnistexte.at(static_cast<std::size_t>(welcher)).c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_text(int welcher)

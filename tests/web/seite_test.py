@@ -144,6 +144,41 @@ class Ergebnisse(Seitentest):
         s.tippen('Editt2', '2,5')
         self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))  # equal times: the series' texts
 
+    def verhaeltnis(self):
+        s = self.seite
+        return s.js('return [document.getElementById("Verhaeltnis").hidden,'
+                    ' document.getElementById("Verhaeltnisdetails").open,'
+                    ' ...["Verhaeltnismedian", "Verhaeltnisunten", "Verhaeltnisoben"]'
+                    '.map(n => document.getElementById(n).textContent)]')
+
+    def test_verhaeltnis_unter_dem_ergebnis(self):
+        s = self.seite
+        self.assertEqual(self.verhaeltnis(), [True, False, '', '', ''], 'no line before a result')
+        # (k1, k2, t1, t2, median, 2.5 % and 97.5 % quantile of the rate ratio), by mpmath:
+        # bisection of the regularised incomplete beta function at 30 digits
+        faelle = [
+            ('12', '30', '', '', '2,42', '1,29', '4,82'),  # 2.4207793, 1.2899699, 4.8198751
+            ('0', '0', '', '', '1', '0,0256', '39'),  # 1, 0.025641026, 39
+            ('2000', '0', '', '', '0,000346', '0,0000127', '0,00185'),
+            ('120', '35', '60', '10', '1,77', '1,2', '2,55'),  # 1.773508, 1.204303, 2.5465678
+            ('10000000', '10000000', '', '', '1', '0,9991', '1,001'),  # more digits where 3 show none
+        ]
+        for k1, k2, t1, t2, *texte in faelle:
+            with self.subTest(k1=k1, k2=k2, t1=t1, t2=t2):
+                s.tippen('Editt1', t1)
+                s.tippen('Editt2', t2)
+                s.rechnen(k1, k2)
+                self.assertEqual(self.verhaeltnis(), [False, False, *texte], 'shown, folded')
+        self.assertEqual(s.text('Verhaeltniszeile'), 'Median: 1, 95-%-Glaubwürdigkeitsintervall: 0,9991 bis 1,001')
+        s.el('Verhaeltnistitel').click()
+        self.assertTrue(s.el('Verhaeltniszeile').is_displayed())
+        s.tippen('Editt1', '')
+        s.tippen('Editt2', '')
+        s.rechnen('12', '30')
+        self.assertEqual(self.verhaeltnis(), [False, True, '2,42', '1,29', '4,82'], 'unfolded, it stays so')
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertEqual(self.verhaeltnis(), [True, True, '', '', ''], 'Escape empties it with the results')
+
     def test_messzeiten_fehler(self):
         s = self.seite
         for t1, t2, meldung in [('0', '1', 't1 must be a positive number: 0.'),
@@ -392,7 +427,8 @@ class Zugang(Seitentest):
     def test_axe_ohne_verstoss(self):
         s = self.seite
         s.rechnen('12', '30')
-        self.assertEqual(self.axe(), [])
+        s.el('Verhaeltnistitel').click()
+        self.assertEqual(self.axe(), [], 'with the ratio unfolded')
         s.setzen('Editk1', 'x')
         s.el('Buttonrechnen').click()
         s.berichtstext()
@@ -435,6 +471,8 @@ class Englisch(Seitentest):
         for k1, k2, p, e in PAARE:
             with self.subTest(k1=k1, k2=k2):
                 self.assertEqual(self.seite.rechnen(k1, k2), (p.replace(',', '.'), e.replace(',', '.')))
+        self.assertEqual(self.seite.text('Verhaeltniszeile'),
+                         'Median: 2.42, 95-%-Glaubwürdigkeitsintervall: 1.29 bis 4.82')  # (12, 30)
 
 
 class Trenner(unittest.TestCase):

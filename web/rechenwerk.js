@@ -14,7 +14,14 @@
 //   worker -> page  {art: 'zeilen', auftrag, summe: Float64Array, vorzeitig: Uint8Array}
 //                   a block of table rows, the series of each; a page runs one worker a core
 //   worker -> page  {art: 'bereit'} once its module is loaded
-// Further kinds (the texts of a table's rows) answer with their own `art` under the same rule.
+//   page -> worker  {art: 'tabelle', auftrag, selbst, anzahl, dezimal, tausender}: a new table
+//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece of it, or
+//                   {art: 'stueck', auftrag, ende: true} its end
+//   worker -> page  {art: 'stueck', auftrag, ausgabe: Uint8Array, teile: Uint32Array,
+//                    meldungen: [[zeile, block, text], ...][, kopf: Uint8Array, kopffehler
+//                    at the end]}
+//                   the rows of its own blocks in that piece (tabelle.cpp); teile holds
+//                   (block, end in ausgabe) pairs
 
 import plenvokatmodul from './plenvokat.js';
 
@@ -63,7 +70,43 @@ function zeilen(m, a) {
   }
 }
 
-const arten = { rechnen, zeilen };
+function tabelle(m, a) {
+  m._plenvokat_tabelle_anfang(a.selbst, a.anzahl, a.dezimal, a.tausender);
+  return null;
+}
+
+// One piece of the table: its bytes into the module, then the rows of this worker's
+// blocks out of it, copied.
+function stueck(m, a) {
+  if (!a.ende) {
+    m.HEAPU8.set(a.daten, m._plenvokat_tabelle_eingang(a.daten.length));
+  }
+  m._plenvokat_tabelle_lesen(a.ende ? 1 : 0);
+  const teile = m._plenvokat_tabelle_teile();
+  const zeiger = m._plenvokat_tabelle_teilzeiger() / 4;
+  const paare = m.HEAPU32.slice(zeiger, zeiger + 2 * teile);
+  const laenge = teile > 0 ? paare[2 * teile - 1] : 0;
+  const anfang = m._plenvokat_tabelle_ausgabe();
+  const antwort = {
+    art: 'stueck',
+    auftrag: a.auftrag,
+    ausgabe: m.HEAPU8.slice(anfang, anfang + laenge),
+    teile: paare,
+    meldungen: [],
+  };
+  for (let i = 0; i < m._plenvokat_tabelle_meldungen(); ++i) {
+    antwort.meldungen.push([m._plenvokat_tabelle_meldungszeile(i), m._plenvokat_tabelle_meldungsblock(i),
+      m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
+  }
+  if (a.ende) {
+    const kopf = m._plenvokat_tabelle_kopf();
+    antwort.kopf = m.HEAPU8.slice(kopf, kopf + m._plenvokat_tabelle_kopflaenge());
+    antwort.kopffehler = m.UTF8ToString(m._plenvokat_tabelle_kopffehler());
+  }
+  return antwort;
+}
+
+const arten = { rechnen, zeilen, tabelle, stueck };
 
 self.addEventListener('message', async (ereignis) => {
   const m = await modul;
@@ -71,7 +114,10 @@ self.addEventListener('message', async (ereignis) => {
   const bearbeiten = arten[auftrag.art];
   if (bearbeiten) {
     const antwort = bearbeiten(m, auftrag);
-    self.postMessage(antwort, [antwort.summe?.buffer, antwort.vorzeitig?.buffer].filter(Boolean));
+    if (antwort) {
+      self.postMessage(antwort, [antwort.summe, antwort.vorzeitig, antwort.ausgabe, antwort.teile]
+        .filter(Boolean).map((feld) => feld.buffer));
+    }
   }
 });
 

@@ -6,6 +6,7 @@
 
 import plenvokatmodul from './plenvokat.js';
 import { felderuebernehmen, nurziffern, zeitenuebernehmen } from './felder.js';
+import { tabellebeenden, tabelleeinrichten } from './tabelle.js';
 import { trennerlesen } from './trenner.js';
 
 const element = (id) => document.getElementById(id);
@@ -27,6 +28,7 @@ let modul = null;  // the page's own engine module, for the fields and separator
 const modulgeladen = plenvokatmodul().then((m) => {
   modul = m;
   trennersetzen();
+  tabelleeinrichten(m, () => trenner);
   return m;
 });
 let trenner = null;
@@ -178,6 +180,7 @@ document.addEventListener('keydown', (ereignis) => {
   if (laufend) {
     werkbeenden();
   }
+  tabellebeenden();
   labelsleeren();
   Buttonrechnen.textContent = 'rechnen';
 });

@@ -6,8 +6,14 @@
 error report, Escape and a second click during a long calculation, keys and Tab order,
 offline use, accessibility (axe-core) and a console without errors."""
 
+import base64
+import csv
+import io
 import json
 import os
+import random
+import subprocess
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -20,6 +26,28 @@ from browser import warten
 ENDE = '\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.'
 AXE = Path(os.environ.get('PLENVOKAT_AXE', browser.WURZEL / 'build-web' / 'npm' / 'node_modules'
                           / 'axe-core' / 'axe.min.js'))
+
+RECHNER = Path(os.environ.get('PLENVOKAT_RECHNER', browser.WURZEL / 'build' / 'rechner' / 'plenvokat-rechnen'))
+
+# A table with quoted fields (a delimiter, a doubled quote and a line break inside),
+# a header whose names stand in another order, columns carried through, a comment, a
+# blank line and faulty rows; then 3000 rows more, so that every worker has blocks.
+TABELLENKOPF = ('# Messungen\n"Probe";k2;"t2";k1;t1;"Bemerkung"\n"A";30;10;12;10;"gut"\n'
+                '"B, ""zweite""";35;10;120;60;"Zeit; ungleich"\nC;12.5;1;3;1;schlecht\n\n'
+                'D;0;1;0;1;"mehr-\nzeilig"\n')
+
+
+def tabelle():
+    zufall = random.Random(20)
+    zeilen = [TABELLENKOPF]
+    for i in range(3000):
+        k1, k2 = zufall.randint(0, 1000), zufall.randint(0, 1000)
+        t = f'{zufall.uniform(0.1, 100):.3f}' if i % 7 == 0 else '1'
+        zeilen.append(f'P{i};{k2};{t};{k1};{t};{"x" if i % 500 else "1e-9"}\n')
+        if i % 997 == 5:
+            zeilen.append(f'F{i};-{k2};1;{k1};1;negativ\n')
+    return ''.join(zeilen).encode()
+
 
 # The window's own pairs (tests/ui/befehl_test.cpp) with the texts under ','; under '.'
 # the same with a point.
@@ -464,6 +492,54 @@ class Telefon(unittest.TestCase):
             server.beenden()
 
 
+class Tabellenupload(Seitentest):
+    """The upload against plenvokat-rechnen --tabelle on the same file, under the
+    locale whose decimal separator the page has: the download byte for byte but for
+    two columns' last digits, the faulty rows with their row numbers and messages."""
+
+    locale = 'de_DE.UTF-8'
+
+    def test_wie_die_kommandozeile(self):
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': 4})
+        s.laden()
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'messungen.csv'
+            datei.write_bytes(tabelle())
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
+                                  env={**os.environ, 'LC_ALL': self.locale}, check=False)
+            self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())  # faulty rows
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.js('return !document.getElementById("Tabellenergebnis").hidden'),
+                   f'the download, or else: {s.text("Tabellenstand")}', frist=60)
+        herunter = base64.b64decode(s.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer()).then(b => {'
+            '  let t = ""; new Uint8Array(b).forEach(c => { t += String.fromCharCode(c); }); fertig(btoa(t)); });'))
+        # wahrscheinlichkeit and irrtum come from the statistics library, which natively
+        # computes in x87's long double and as WebAssembly in double (docs/statistik.md):
+        # they agree to 1e-11. Every other byte must be the command line's.
+        seite, kommandozeile = [list(csv.reader(io.StringIO(t.decode(), newline=''))) for t in (herunter, lauf.stdout)]
+        self.assertEqual(len(seite), len(kommandozeile))
+        genau = [kommandozeile[0].index(n) for n in ('wahrscheinlichkeit', 'irrtum')]
+        ersetzt = herunter
+        for zeile, (a, b) in enumerate(zip(seite[1:], kommandozeile[1:]), start=2):
+            for spalte in genau:
+                self.assertLessEqual(abs(float(a[spalte]) - float(b[spalte])), 1e-11 * float(b[spalte]),
+                                     f'output row {zeile}: {a} against {b}')
+                ersetzt = ersetzt.replace(f',{a[spalte]},'.encode(), f',{b[spalte]},'.encode(), 1)
+        self.assertEqual(ersetzt, lauf.stdout)
+        self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'messungen-ergebnis.csv')
+        erwartet = []
+        for zeile in lauf.stderr.decode().splitlines():
+            ort, grund = zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
+            erwartet.append([ort, f'Zeile {ort}: {grund}'])
+        self.assertEqual(len(erwartet), 5, 'the row of 12.5 and four of negative counts')
+        self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")]'
+                              '.map(e => [e.dataset.zeile, e.textContent])'), erwartet)
+        self.assertEqual(s.text('Tabellenstand'), 'messungen.csv: gerechnet.')
+
+
 class Englisch(Seitentest):
     sprache = 'en-US'
 
@@ -473,6 +549,11 @@ class Englisch(Seitentest):
                 self.assertEqual(self.seite.rechnen(k1, k2), (p.replace(',', '.'), e.replace(',', '.')))
         self.assertEqual(self.seite.text('Verhaeltniszeile'),
                          'Median: 2.42, 95-%-Glaubwürdigkeitsintervall: 1.29 bis 4.82')  # (12, 30)
+
+
+class TabellenuploadEnglisch(Tabellenupload):
+    sprache = 'en-US'
+    locale = 'C'
 
 
 class Trenner(unittest.TestCase):

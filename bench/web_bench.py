@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The web page's figures, measured side by side in one run in headless chromium:
-(10^7, 10^7) in the page's worker against the native engine, a table of 10^5 rows on
-one worker and on one worker a core, the first result for (12, 30) after the first load
+(10^7, 10^7) in the page's worker against the native engine, a table of 10^5 rows
+uploaded on one worker and on one worker a core, the first result for (12, 30) after the first load
 from localhost, and the size of the page's files.
 
     bench/web_bench.py [--nativ build/bench/plenvokat_nativlauf] [--runden 5]
@@ -15,52 +15,26 @@ import gzip
 import json
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
+
+from selenium.webdriver.common.by import By
 
 WURZEL = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(WURZEL / 'tests' / 'web'))
 import browser  # noqa: E402
 from browser import warten  # noqa: E402
 
-# A fixed table: counts up to 1000 from a fixed seed, as in the command line's benchmark.
-TABELLE = """
-window.plenvokattabelle = (zeilen, werke) => new Promise((fertig) => {
-  let x = 12345;
-  const zufall = () => { x = (Math.imul(x, 1103515245) + 12345) >>> 0; return (x >>> 8) % 1001; };
-  const k1 = new Int32Array(zeilen), k2 = new Int32Array(zeilen);
-  for (let i = 0; i < zeilen; ++i) { k1[i] = zufall(); k2[i] = zufall(); }
-  const block = window.plenvokatblock ?? 1024;
-  const arbeiter = [];
-  let bereit = 0, naechster = 0, offen = 0, anfang = 0, summe = 0;
-  const geben = (w) => {
-    if (naechster >= zeilen) { return false; }
-    const bis = Math.min(naechster + block, zeilen);
-    w.postMessage({art: 'zeilen', auftrag: naechster, k1: k1.slice(naechster, bis), k2: k2.slice(naechster, bis)});
-    naechster = bis; offen += 1; return true;
-  };
-  for (let i = 0; i < werke; ++i) {
-    const w = new Worker('./rechenwerk.js', {type: 'module'});
-    w.onmessage = (e) => {
-      if (e.data.art === 'bereit') {
-        if (++bereit === werke) {
-          anfang = performance.now();
-          arbeiter.forEach((a) => { geben(a); geben(a); });
-        }
-        return;
-      }
-      offen -= 1;
-      for (const s of e.data.summe) { summe += s; }
-      if (!geben(w) && offen === 0) {
-        const dauer = performance.now() - anfang;
-        arbeiter.forEach((a) => a.terminate());
-        fertig([dauer, summe]);
-      }
-    };
-    arbeiter.push(w);
-  }
-});
-"""
+def hochladen(seite, datei, werke):
+    """The table uploaded into the page on so many workers: its time in ms, from the
+    choice of the file until the download, the workers' start included."""
+    seite.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': werke})
+    seite.execute_script('delete document.documentElement.dataset.tabellendauer;')
+    seite.find_element(By.ID, 'Tabellendatei').send_keys(str(datei))
+    return float(warten(lambda: seite.execute_script('return document.documentElement.dataset.tabellendauer'),
+                        'the table\'s download', 300))
+
 
 ERSTES = """
 document.addEventListener('DOMContentLoaded', () => {
@@ -76,7 +50,7 @@ document.addEventListener('DOMContentLoaded', () => {
 
 
 def tabelle(zeilen):
-    """The table of TABELLE as CSV text, from the same generator."""
+    """A fixed table: counts up to 1000 from a fixed seed, as in the command line's benchmark."""
     x = 12345
     text = ['k1,k2']
     for _ in range(zeilen):
@@ -174,11 +148,13 @@ def main():
             # One worker and one a core in turn, and some counts between, to show where
             # the machine's other load sets in.
             kerne = seite.treiber.execute_script('return navigator.hardwareConcurrency')
-            seite.treiber.execute_script(TABELLE)
             anzahlen = sorted({1, 2, 4, 8, kerne} - {n for n in (2, 4, 8) if n >= kerne})
             zeiten = {n: [] for n in anzahlen}
             nativzeiten = {1: [], kerne: []}
             eingabe = tabelle(o.zeilen).encode()
+            ordner = tempfile.TemporaryDirectory()
+            datei = Path(ordner.name) / 'tabelle.csv'
+            datei.write_bytes(eingabe)
             for _ in range(o.runden):
                 for n in nativzeiten:
                     anfang = time.monotonic()
@@ -186,10 +162,7 @@ def main():
                                    stdout=subprocess.DEVNULL)
                     nativzeiten[n].append((time.monotonic() - anfang) * 1000)
                 for n in anzahlen:
-                    dauer, _summe = seite.treiber.execute_async_script(
-                        'const fertig = arguments[arguments.length - 1];'
-                        'window.plenvokattabelle(arguments[0], arguments[1]).then(fertig);', o.zeilen, n)
-                    zeiten[n].append(dauer)
+                    zeiten[n].append(hochladen(seite.treiber, datei, n))
             eins = min(zeiten[1])
             for n in anzahlen:
                 faktor = eins / min(zeiten[n])

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -104,7 +105,7 @@ inline bool nachbar(string& ziffern, int& exponent, int richtung)
         const char grenze = richtung > 0 ? '9' : '0';
         if (ziffern[i] != grenze) {
             ziffern[i] = static_cast<char>(ziffern[i] + richtung);
-            return !(ziffern[0] == '0');
+            return ziffern[0] != '0';
         }
         ziffern[i] = richtung > 0 ? '0' : '9';
     }
@@ -117,38 +118,87 @@ inline bool nachbar(string& ziffern, int& exponent, int richtung)
     return false;
 }
 
-// The nearest text of so many digits that reads back to wert, or, beside a power of
-// two, where the interval of texts that read back is wider above than below, the next
-// one up; false when neither does.
-inline bool versuch(double wert, int stellen, string& ziffern, int& exponent)
+// The nearest text of so many digits: rounded from the 17 digits printf gave, or printed
+// anew where those end in exactly half a unit of the new last place (a rounding of
+// their own may hide which side the value lies on).
+inline void gerundet(double wert, const string& siebzehn, int exponent17, int stellen, string& ziffern,
+                     int& exponent)
 {
-    array<char, 40> text{};
-    snprintf(text.data(), text.size(), "%.*e", stellen - 1, wert);
-    zerlegen(text.data(), ziffern, exponent);
+    const string rest = siebzehn.substr(static_cast<size_t>(stellen));
+    if (rest[0] == '5' && rest.find_first_not_of('0', 1) == string::npos) {
+        array<char, 40> text{};
+        snprintf(text.data(), text.size(), "%.*e", stellen - 1, wert);
+        zerlegen(text.data(), ziffern, exponent);
+        return;
+    }
+    ziffern = siebzehn.substr(0, static_cast<size_t>(stellen));
+    exponent = exponent17;
+    if (rest[0] >= '5') {
+        nachbar(ziffern, exponent, 1);
+    }
+}
+
+// The text of so many digits that reads back, the nearest one; false when none does.
+// Beside a power of two the interval of texts that read back is wider above than
+// below, so the next text beyond the nearest may read back where the nearest does not;
+// elsewhere the interval is symmetric and narrower than the digits' step.
+inline bool versuch(double wert, const string& siebzehn, int exponent17, int stellen, string& ziffern,
+                    int& exponent)
+{
+    gerundet(wert, siebzehn, exponent17, stellen, ziffern, exponent);
     if (liestzurueck(ziffern, exponent, wert)) {
         return true;
     }
-    const int richtung = strtod(text.data(), nullptr) < wert ? 1 : -1;
+    int zweier = 0;
+    if (frexp(wert, &zweier) != 0.5) {
+        return false;
+    }
+    const string text = ziffern.substr(0, 1) + "." + ziffern.substr(1) + "e" + to_string(exponent);
+    const int richtung = strtod(text.c_str(), nullptr) < wert ? 1 : -1;
     return nachbar(ziffern, exponent, richtung) && ziffern.size() == static_cast<size_t>(stellen) &&
            liestzurueck(ziffern, exponent, wert);
 }
 
 // The fewest significant digits that read back to wert (positive, finite); of those,
-// the nearest to it, as Ryu (libstdc++) chooses them. Most doubles need 15 to 17.
+// the nearest to it, as Ryu (libstdc++) chooses them. A text of up to 15 digits that
+// reads back is the only one of its length that does, and the 15 digits nearest to
+// the value are it with zeros appended; of 16 and 17 digits, the nearest is taken.
 inline void kuerzeste(double wert, string& ziffern, int& exponent)
 {
-    if (!versuch(wert, 15, ziffern, exponent)) {
-        if (!versuch(wert, 16, ziffern, exponent)) {
-            versuch(wert, 17, ziffern, exponent);  // 17 digits always read back
+    array<char, 40> text{};
+    if (wert < numeric_limits<double>::min()) {
+        // Subnormal: fewer bits, so shorter texts may read back; each length in turn.
+        for (int stellen = 1; stellen <= 17; ++stellen) {
+            snprintf(text.data(), text.size(), "%.*e", stellen - 1, wert);
+            zerlegen(text.data(), ziffern, exponent);
+            if (liestzurueck(ziffern, exponent, wert)) {
+                return;
+            }
+            const int richtung = strtod(text.data(), nullptr) < wert ? 1 : -1;
+            string weiter = ziffern;
+            int weiterexponent = exponent;
+            if (nachbar(weiter, weiterexponent, richtung) && weiter.size() == static_cast<size_t>(stellen) &&
+                liestzurueck(weiter, weiterexponent, wert)) {
+                ziffern = weiter;
+                exponent = weiterexponent;
+                return;
+            }
         }
         return;
     }
-    string weniger;
-    int wenigerexponent = 0;
-    for (int stellen = 14; stellen >= 1 && versuch(wert, stellen, weniger, wenigerexponent); --stellen) {
-        ziffern = weniger;
-        exponent = wenigerexponent;
+    snprintf(text.data(), text.size(), "%.16e", wert);
+    string siebzehn;
+    int exponent17 = 0;
+    zerlegen(text.data(), siebzehn, exponent17);
+    for (const int stellen : {15, 16}) {
+        if (versuch(wert, siebzehn, exponent17, stellen, ziffern, exponent)) {
+            const size_t ende = ziffern.find_last_not_of('0');
+            ziffern.resize(ende + 1);
+            return;
+        }
     }
+    ziffern = siebzehn;  // 17 digits always read back
+    exponent = exponent17;
 }
 
 // The shortest text that reads back, in fixed or scientific notation, whichever is

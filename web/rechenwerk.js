@@ -10,9 +10,6 @@
 //   worker -> page  {art: 'ergebnis', auftrag, zustand: 'fertig' | 'vorzeitig' | 'fehler',
 //                    p, e, meldung, dauer, verhaeltnis}   (dauer: ms inside the worker;
 //                    verhaeltnis: the rate ratio's median, lower and upper 95 % limit, texts)
-//   page -> worker  {art: 'zeilen', auftrag, k1: Int32Array, k2: Int32Array}
-//   worker -> page  {art: 'zeilen', auftrag, summe: Float64Array, vorzeitig: Uint8Array}
-//                   a block of table rows, the series of each; a page runs one worker a core
 //   worker -> page  {art: 'bereit'} once its module is loaded
 //   page -> worker  {art: 'tabelle', auftrag, selbst, anzahl, dezimal, tausender}: a new table
 //   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece of it, or
@@ -46,28 +43,6 @@ function rechnen(m, a) {
     antwort.verhaeltnis = [0, 1, 2].map((i) => m.UTF8ToString(m._plenvokat_verhaeltnistext(i)));
   }
   return antwort;
-}
-
-// The block's arrays in the module's memory, computed there, copied out and freed.
-function zeilen(m, a) {
-  const anzahl = a.k1.length;
-  const k1 = m._malloc(anzahl * 4);
-  const k2 = m._malloc(anzahl * 4);
-  const summe = m._malloc(anzahl * 8);
-  const frueh = m._malloc(anzahl);
-  try {
-    m.HEAP32.set(a.k1, k1 / 4);
-    m.HEAP32.set(a.k2, k2 / 4);
-    m._plenvokat_zeilen(k1, k2, anzahl, summe, frueh);
-    return {
-      art: 'zeilen',
-      auftrag: a.auftrag,
-      summe: m.HEAPF64.slice(summe / 8, summe / 8 + anzahl),
-      vorzeitig: m.HEAPU8.slice(frueh, frueh + anzahl),
-    };
-  } finally {
-    [k1, k2, summe, frueh].forEach((p) => m._free(p));
-  }
 }
 
 function tabelle(m, a) {
@@ -106,7 +81,7 @@ function stueck(m, a) {
   return antwort;
 }
 
-const arten = { rechnen, zeilen, tabelle, stueck };
+const arten = { rechnen, tabelle, stueck };
 
 self.addEventListener('message', async (ereignis) => {
   const m = await modul;
@@ -115,8 +90,7 @@ self.addEventListener('message', async (ereignis) => {
   if (bearbeiten) {
     const antwort = bearbeiten(m, auftrag);
     if (antwort) {
-      self.postMessage(antwort, [antwort.summe, antwort.vorzeitig, antwort.ausgabe, antwort.teile]
-        .filter(Boolean).map((feld) => feld.buffer));
+      self.postMessage(antwort, [antwort.ausgabe, antwort.teile].filter(Boolean).map((feld) => feld.buffer));
     }
   }
 });

@@ -211,20 +211,6 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_rechnenmitzeiten(std::int32_t k1, std::int32_
     return 2;
 }
 
-// A block of table rows: the series for each pair, its sum and whether it stopped early.
-EMSCRIPTEN_KEEPALIVE void plenvokat_zeilen(const std::int32_t* k1, const std::int32_t* k2, int anzahl, double* summe,
-                                           std::uint8_t* frueh)
-{
-    Rechenzustand z;
-    for (int i = 0; i < anzahl; ++i) {
-        z.k1 = k1[i];
-        z.k2 = k2[i];
-        rechnen(z);
-        summe[i] = z.summe;
-        frueh[i] = vorzeitig(z.n) ? 1 : 0;
-    }
-}
-
 // The rate ratio (k2 / t2) / (k1 / t1) with the same flat priors: its posterior median
 // and 95 % credible interval, as texts with the given decimal separator
 // (plenvokat_verhaeltnistext); 0, or 2 for times that are not finite and above 0.

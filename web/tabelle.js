@@ -153,9 +153,9 @@ async function tabellerechnen(datei, trenner) {
 export function tabelleeinrichten(modul, trenner) {
   const bereich = element('Tabelle');
   if (typeof modul._plenvokat_tabelle_anfang !== 'function') {
-    bereich.hidden = true;  // built without libcsv
-    return;
+    return;  // built without libcsv: no tables
   }
+  bereich.hidden = false;
   const feld = element('Tabellendatei');
   feld.addEventListener('change', () => {
     if (feld.files.length > 0) {

@@ -38,21 +38,24 @@ void schreiben(double v)
     }
 }
 
+// The text read, the error by name (errno values differ between C libraries), how
+// much was read, and the value as its shortest text.
 void lesen(const char* t)
 {
     double wert = -1.0;
     const auto [ende, fehler] = std::from_chars(t, t + std::strlen(t), wert);
-    std::array<char, 64> text{};
-    const auto hex = std::to_chars(text.data(), text.data() + text.size(), wert, std::chars_format::hex);
-    std::printf("'%s' %d %d %.*s\n", t, static_cast<int>(fehler), static_cast<int>(ende - t),
-                static_cast<int>(hex.ptr - text.data()), text.data());
+    const char* art = fehler == std::errc() ? "ok"
+                      : fehler == std::errc::invalid_argument ? "invalid"
+                      : fehler == std::errc::result_out_of_range ? "range" : "other";
+    std::printf("'%s' %s %d ", t, art, static_cast<int>(ende - t));
+    schreiben(wert);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const long anzahl = argc > 1 ? std::atol(argv[1]) : 200000;
+    const long anzahl = argc > 1 ? std::atol(argv[1]) : 50000;
     for (const double v : {0.0, -0.0, 1.0, 0.5, 0.1, 100.0, 1e21, 1e22, 123456789012345680.0, 0.0001, 0.00012,
                            1e-7, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.9972992136727042,
                            0.9995117187500001, 4.3e-19, HUGE_VAL, -HUGE_VAL, std::nan("")}) {

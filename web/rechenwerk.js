@@ -45,7 +45,19 @@ function rechnen(m, a) {
   return antwort;
 }
 
+// As for the series (aufwaermen below): the browser optimises the table's functions,
+// the reader, the statistics and the number texts, only for their next call, and a
+// piece of the table is one long call. A small table first, three times over.
+const probetabelle = new TextEncoder().encode(
+  'probe;k1;k2;t1;t2\n' + Array.from({ length: 40 }, (_, i) => `"p${i}";${i * 7};${i * 11};${1 + i % 3};2\n`).join(''));
+
 function tabelle(m, a) {
+  for (let i = 0; i < 3; ++i) {
+    m._plenvokat_tabelle_anfang(0, 1, a.dezimal, a.tausender);
+    m.HEAPU8.set(probetabelle, m._plenvokat_tabelle_eingang(probetabelle.length));
+    m._plenvokat_tabelle_lesen(0);
+    m._plenvokat_tabelle_lesen(1);
+  }
   m._plenvokat_tabelle_anfang(a.selbst, a.anzahl, a.dezimal, a.tausender);
   return null;
 }

@@ -29,10 +29,11 @@ using namespace plenvokat::rechner;
 
 constexpr std::uint64_t zeilenproblock = 256;
 
+// Read by the getters below, which cppcheck does not follow into extern "C".
 struct Meldung {
-    double zeile;  // the row's line in the input, from 1
+    double zeile;  // cppcheck-suppress unusedStructMember ; the row's line in the input, from 1
     std::uint32_t block;
-    std::string text;
+    std::string text;  // cppcheck-suppress unusedStructMember
 };
 
 class Webtabelle final : public Datensatzziel {

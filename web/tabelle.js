@@ -6,7 +6,7 @@
 // its own blocks of rows; the blocks put together in order behind the header give the
 // bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
 
-const stueckgroesse = 1 << 20;  // bytes read and handed on at a time
+const stueckgroesse = 1 << 18;  // bytes read and handed on at a time
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
 const element = (id) => document.getElementById(id);

@@ -227,15 +227,9 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_verhaeltnis(std::int32_t k1, std::int32_t k2,
     vorgaben.test = false;
     const statistik::Auswertung a = statistik::auswerten(messung, vorgaben);
     trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
-    // Three significant digits, as many as the counts' precision merits; more only
-    // where a limit's text would equal the median's, as for large counts.
-    for (int stellen = 3; stellen <= 15; ++stellen) {
-        verhaeltnistexte = {zahlentext(a.verhaeltnis, stellen), zahlentext(a.verhaeltnis_unten, stellen),
-                            zahlentext(a.verhaeltnis_oben, stellen)};
-        if (verhaeltnistexte[1] != verhaeltnistexte[0] && verhaeltnistexte[2] != verhaeltnistexte[0]) {
-            break;
-        }
-    }
+    // Three significant digits, as plenvokat-rechnen --intervall writes them.
+    verhaeltnistexte = {zahlentext(a.verhaeltnis, 3), zahlentext(a.verhaeltnis_unten, 3),
+                        zahlentext(a.verhaeltnis_oben, 3)};
     return 0;
 }
 

@@ -28,6 +28,7 @@ using namespace plenvokat;
 using namespace plenvokat::rechner;
 
 constexpr std::uint64_t zeilenproblock = 256;
+constexpr Ausgabeform form{};  // CSV, the columns of plenvokat-rechnen --tabelle without options
 
 // Read by the getters below, which cppcheck does not follow into extern "C".
 struct Meldung {
@@ -39,7 +40,7 @@ struct Meldung {
 class Webtabelle final : public Datensatzziel {
 public:
     Webtabelle(unsigned selbst, unsigned anzahl)
-        : selbst_(selbst), anzahl_(anzahl), leser_(std::nullopt, {}, berechnetespalten(false))
+        : selbst_(selbst), anzahl_(anzahl), leser_(std::nullopt, {}, berechnetespalten(form))
     {
     }
 
@@ -49,7 +50,7 @@ public:
     {
         csv_.ende();
         if (kopffehler_.empty()) {
-            kopf_ = kopfzeile({Format::csv, false}, leser_.plan() ? *leser_.plan() : leser_.endplan());
+            kopf_ = kopfzeile(form, leser_.plan() ? *leser_.plan() : leser_.endplan());
         }
     }
 
@@ -85,7 +86,7 @@ public:
         }
         try {
             berechnen(zeile_, false, z_, e_);
-            zeileschreiben({Format::csv, false}, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
+            zeileschreiben(form, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
             anhaengen(block);
         } catch (const std::exception& fehler) {
             meldungen_.push_back({static_cast<double>(satz.zeile), static_cast<std::uint32_t>(block), fehler.what()});

@@ -189,7 +189,7 @@ class Ergebnisse(Seitentest):
             ('0', '0', '', '', '1', '0,0256', '39'),  # 1, 0.025641026, 39
             ('2000', '0', '', '', '0,000346', '0,0000127', '0,00185'),
             ('120', '35', '60', '10', '1,77', '1,2', '2,55'),  # 1.773508, 1.204303, 2.5465678
-            ('10000000', '10000000', '', '', '1', '0,9991', '1,001'),  # more digits where 3 show none
+            ('10000000', '10000000', '', '', '1', '0,999', '1'),  # 0.99912, 1.00088: three digits
         ]
         for k1, k2, t1, t2, *texte in faelle:
             with self.subTest(k1=k1, k2=k2, t1=t1, t2=t2):
@@ -197,7 +197,8 @@ class Ergebnisse(Seitentest):
                 s.tippen('Editt2', t2)
                 s.rechnen(k1, k2)
                 self.assertEqual(self.verhaeltnis(), [False, False, *texte], 'shown, folded')
-        self.assertEqual(s.text('Verhaeltniszeile'), 'Median: 1, 95-%-Glaubwürdigkeitsintervall: 0,9991 bis 1,001')
+        self.assertEqual(s.text('Verhaeltniszeile'),  # the lines of plenvokat-rechnen --intervall
+                         'Ratenverhältnis zweite/erste (Median): 1, Glaubwürdigkeitsintervall (95 %): 0,999 bis 1')
         s.el('Verhaeltnistitel').click()
         self.assertTrue(s.el('Verhaeltniszeile').is_displayed())
         s.tippen('Editt1', '')
@@ -548,7 +549,7 @@ class Englisch(Seitentest):
             with self.subTest(k1=k1, k2=k2):
                 self.assertEqual(self.seite.rechnen(k1, k2), (p.replace(',', '.'), e.replace(',', '.')))
         self.assertEqual(self.seite.text('Verhaeltniszeile'),
-                         'Median: 2.42, 95-%-Glaubwürdigkeitsintervall: 1.29 bis 4.82')  # (12, 30)
+                         'Ratenverhältnis zweite/erste (Median): 2.42, Glaubwürdigkeitsintervall (95 %): 1.29 bis 4.82')
 
 
 class TabellenuploadEnglisch(Tabellenupload):

@@ -541,6 +541,34 @@ class Tabellenupload(Seitentest):
         self.assertEqual(s.text('Tabellenstand'), 'messungen.csv: gerechnet.')
 
 
+class Tabellenrand(Seitentest):
+    def test_kopf_ohne_zaehlspalten(self):
+        s = self.seite
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'kopf.csv'
+            datei.write_bytes(b'Probe,Zahl\nA,1\n')
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.text('Tabellenstand').startswith('kopf.csv:1:'), 'the header\'s message')
+        self.assertEqual((lauf.returncode, lauf.stdout), (2, b''))
+        self.assertEqual(s.text('Tabellenstand'),
+                         lauf.stderr.decode().splitlines()[0].removeprefix(f'plenvokat-rechnen: {Path(ordner)}/'))
+        self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+
+    def test_escape_beendet_die_tabelle(self):
+        s = self.seite
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'lang.csv'
+            datei.write_bytes(b'k1,k2\n' + b'1000000,1000000\n' * 20000)  # minutes of work on any machine
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.text('Tabellenstand') == 'lang.csv: wird gerechnet …', 'the table running')
+            s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+            self.assertEqual(s.text('Tabellenstand'), 'Abgebrochen.')
+            self.assertTrue(s.js('return document.getElementById("Tabellenfortschritt").hidden'))
+            s.js('return new Promise(r => setTimeout(r, 500))')
+            self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'no download after all')
+
+
 class Englisch(Seitentest):
     sprache = 'en-US'
 

@@ -52,16 +52,17 @@ BENCHMARK(auswertung)
     ->ArgsProduct({{100, 100000}, {0}, {0, 1, 2}})
     ->ArgsProduct({{100, 100000}, {1, 2}, {2}});
 
-// The probability alone, as the window's number, for comparison.
+// The probability and its complement alone, as a table's row without --intervall or --test.
+// At 10^7 counts the tail's sum has about 12 standard deviations of terms, 5e4.
 void nur_wahrscheinlichkeit(benchmark::State& state)
 {
     const std::vector<Messung> p = paare(static_cast<std::int32_t>(state.range(0)));
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(wahrscheinlichkeit(p[i++ % p.size()]));
+        benchmark::DoNotOptimize(wahrscheinlichkeiten(p[i++ % p.size()]));
     }
 }
-BENCHMARK(nur_wahrscheinlichkeit)->Arg(100)->Arg(100000);
+BENCHMARK(nur_wahrscheinlichkeit)->Arg(100)->Arg(1000)->Arg(100000)->Arg(10000000);
 
 }  // namespace
 

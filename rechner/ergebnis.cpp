@@ -27,28 +27,6 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1, double t2)
     return statistik::wahrscheinlichkeit({k1, k2, t1, t2});
 }
 
-namespace {
-
-// Both tails at the cost of one: the smaller is computed directly, and 1 minus it then
-// keeps every digit of the larger. Which one is smaller follows from x against the
-// median of Beta(a, b), about (a - 1/3) / (a + b - 2/3); near it both are computed.
-void beidewahrscheinlichkeiten(const statistik::Messung& m, Ergebnis& e)
-{
-    const double a = static_cast<double>(m.k1) + 1.0;
-    const double b = static_cast<double>(m.k2) + 1.0;
-    const double groesser = std::max(m.t1, m.t2);
-    const double x = (m.t1 / groesser) / (m.t1 / groesser + m.t2 / groesser);
-    if (x < (a - 1.0 / 3.0) / (a + b - 2.0 / 3.0)) {
-        e.wahrscheinlichkeit = statistik::wahrscheinlichkeit(m);
-        e.irrtum = e.wahrscheinlichkeit <= 0.5 ? 1.0 - e.wahrscheinlichkeit : statistik::irrtum(m);
-    } else {
-        e.irrtum = statistik::irrtum(m);
-        e.wahrscheinlichkeit = e.irrtum <= 0.5 ? 1.0 - e.irrtum : statistik::wahrscheinlichkeit(m);
-    }
-}
-
-}  // namespace
-
 Prozenttext& Prozenttext::operator=(std::string_view text)
 {
     constexpr std::size_t platz = 40;
@@ -82,9 +60,14 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
 {
     const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
     const statistik::Messung messung{zeile.k1, zeile.k2, zeiten.t1, zeiten.t2};
-    beidewahrscheinlichkeiten(messung, e);
     if (zusatz.intervall || zusatz.test) {
         e.zusatz = statistik::auswerten(messung, zusatz);
+        e.wahrscheinlichkeit = e.zusatz.wahrscheinlichkeit;
+        e.irrtum = e.zusatz.irrtum;
+    } else {
+        const statistik::Wahrscheinlichkeiten w = statistik::wahrscheinlichkeiten(messung);
+        e.wahrscheinlichkeit = w.wahrscheinlichkeit;
+        e.irrtum = w.irrtum;
     }
     e.mitgeschlossen = false;
     e.mitreihe = !zeile.zeiten;

@@ -324,17 +324,9 @@ bool anteil(double p) { return p > 0.0 && p < 1.0; }
 
 }  // namespace
 
-double wahrscheinlichkeit(const Messung& m)
-{
-    return static_cast<double>(
-        unterhalb(static_cast<Lang>(m.k1) + 1, static_cast<Lang>(m.k2) + 1, teilung(m.t1, m.t2)));
-}
+double wahrscheinlichkeit(const Messung& m) { return wahrscheinlichkeiten(m).wahrscheinlichkeit; }
 
-double irrtum(const Messung& m)
-{
-    return static_cast<double>(
-        oberhalb(static_cast<Lang>(m.k1) + 1, static_cast<Lang>(m.k2) + 1, teilung(m.t1, m.t2)));
-}
+double irrtum(const Messung& m) { return wahrscheinlichkeiten(m).irrtum; }
 
 double verteilung(const Messung& m, double r)
 {
@@ -379,8 +371,9 @@ Auswertung auswerten(const Messung& m, const Vorgaben& v)
     if (!gueltig(m) || !gueltig(v)) {
         return a;
     }
-    a.wahrscheinlichkeit = wahrscheinlichkeit(m);
-    a.irrtum = irrtum(m);
+    const Wahrscheinlichkeiten w = wahrscheinlichkeiten(m);
+    a.wahrscheinlichkeit = w.wahrscheinlichkeit;
+    a.irrtum = w.irrtum;
     if (v.intervall) {
         const Lang aussen = (1 - static_cast<Lang>(v.glaubwuerdigkeit)) / 2;
         a.verhaeltnis = posterior_quantil(m, 0.5L, false);

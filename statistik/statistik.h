@@ -44,6 +44,16 @@ struct Auswertung {
     double konfidenz_oben;   // +infinity when unbounded
 };
 
+struct Wahrscheinlichkeiten {
+    double wahrscheinlichkeit;
+    double irrtum;
+};
+
+// wahrscheinlichkeit(m) and irrtum(m) at the cost of one: the tail nearer the mode is summed,
+// and 1 minus it keeps every digit of the other. The same bits on every platform, the web
+// page's WebAssembly included; NaN for a pair that is not valid.
+Wahrscheinlichkeiten wahrscheinlichkeiten(const Messung& m);
+
 // P(lambda2 / t2 > lambda1 / t1) with flat priors: I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2).
 // It is how sure one may be, after these counts, that the second source is the stronger.
 double wahrscheinlichkeit(const Messung& m);

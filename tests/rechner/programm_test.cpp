@@ -794,7 +794,7 @@ const std::string versuchehilfe = "Try 'plenvokat-rechnen --help' for more infor
 INSTANTIATE_TEST_SUITE_P(Eingaben, Tabellen, ::testing::Values(
     Tabellenfall{"NamenInAndererOrdnung", {}, "t1,t2,k1,k2\n60,10,120,35\n",
                  "t1,t2,k1,k2," + berechnet + "\n60,10,120,35,0.9978065176894075,\"99.78 %\",\"0.22 %\",0,"
-                 "0.0021934823105925192,\n", "", 0},
+                 "0.0021934823105925197,\n", "", 0},
     Tabellenfall{"K2VorK1", {}, "k2,k1\n30,12\n",
                  "k2,k1," + berechnet + "\n30,12,0.9972992136727044,\"99.73 %\",\"0.27 %\",0,0.0027007863272956456,"
                  "0.9972992136727042\n", "", 0},

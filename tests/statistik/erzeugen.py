@@ -407,12 +407,22 @@ def wahrscheinlichkeit_csv(zufall):
             if abs(b - p) > mp.mpf(10) ** -45 * p:
                 sys.exit(f"tail sum and betainc disagree at {k1} {k2} {t1} {t2}")
         zeilen.append([k1, k2, repr(t1), repr(t2), zahl(p), zahl(komplement)])
+    # The hard ends, fixed: 10^7 counts near the mean and far beyond it, results in the
+    # subnormals and below them.
+    feste = [(10000000, 10000000, 1.0, 1.0), (10000000, 10003000, 1.0, 1.0), (9990000, 10000000, 1.0, 1.0),
+             (7000000, 7010000, 1.3, 1.3013), (10000000, 9000000, 1.0, 1.0), (0, 1060, 1.0, 1.0),
+             (2, 1040, 1.0, 1.0), (1, 1071, 1.0, 1.0), (0, 1100, 1.0, 1.0), (1040, 2, 1.0, 1.0)]
+    for k1, k2, t1, t2 in feste:
+        xf = Fraction(t1) / (Fraction(t1) + Fraction(t2))
+        x = Binomial(k1 + k2 + 1, bruch(xf), bruch(1 - xf))
+        zeilen.append([k1, k2, repr(t1), repr(t2), zahl(x.ab(k1 + 1)), zahl(x.bis(k1))])
     kopf = [
         "P(lambda2 / t2 > lambda1 / t1) with flat priors and its complement, made by erzeugen.py:",
         f"mpmath {mp.__version__} at 60 digits, written with 25. x = t1 / (t1 + t2) exact from the doubles;",
         "I_x(k1 + 1, k2 + 1) = P(Binomial(k1 + k2 + 1, x) >= k1 + 1), each tail summed from its own end;",
         f"{geprueft} rows with k1 + k2 < 200 checked against mp.betainc to 1e-45. Times 1e-300 ... 1e300,",
-        "t2 / t1 within 1e-12 ... 1e12; rows whose P or 1 - P is below 1e-300 are not drawn.",
+        "t2 / t1 within 1e-12 ... 1e12; rows whose P or 1 - P is below 1e-300 are not drawn. Then",
+        f"{len(feste)} fixed rows: 10^7 counts, and results below 1e-300.",
     ]
     return kopf, ["k1", "k2", "t1", "t2", "wahrscheinlichkeit", "irrtum"], zeilen
 

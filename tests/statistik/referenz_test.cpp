@@ -114,24 +114,18 @@ TEST(Referenz, PosteriorquantileWieIntegration)
     std::printf("posterior quantiles: worst %.2g (row %zu)\n", schlimmste.abstand, schlimmste.zeile + 1);
 }
 
-// Issue 18: times from 1e-300 to 1e300, ratios up to 1e12, both tails to 1e-15.
+// Each tail is the true value correctly rounded, as in the web page's build (wasm_pruefung):
+// times from 1e-300 to 1e300, ratios up to 1e12, 10^7 counts, results in the subnormals.
 TEST(Referenz, WahrscheinlichkeitMitZeiten)
 {
     const referenz::Tabelle t = referenz::lesen(PLENVOKAT_STATISTIK_DATEN, "wahrscheinlichkeit.csv");
-    ASSERT_EQ(t.zeilen.size(), 300U);
-    Schlimmste schlimmste;
+    ASSERT_EQ(t.zeilen.size(), 310U);
     for (std::size_t z = 0; z < t.zeilen.size(); ++z) {
         const auto& f = t.zeilen[z];
-        const Messung m = referenz::messung(f);
-        const double p = wahrscheinlichkeit(m);
-        const double q = irrtum(m);
-        const double ap = referenz::abstand(p, referenz::zahl(f[4]));
-        const double aq = referenz::abstand(q, referenz::zahl(f[5]));
-        schlimmste.sehen(std::max(ap, aq), z);
-        EXPECT_LE(ap, 1e-15) << "row " << z + 1 << ": P " << p << ", true " << f[4];
-        EXPECT_LE(aq, 1e-15) << "row " << z + 1 << ": 1 - P " << q << ", true " << f[5];
+        const Wahrscheinlichkeiten w = wahrscheinlichkeiten(referenz::messung(f));
+        EXPECT_EQ(w.wahrscheinlichkeit, referenz::zahl(f[4])) << "row " << z + 1 << ", true " << f[4];
+        EXPECT_EQ(w.irrtum, referenz::zahl(f[5])) << "row " << z + 1 << ", true " << f[5];
     }
-    std::printf("wahrscheinlichkeit, irrtum: worst %.2g (row %zu)\n", schlimmste.abstand, schlimmste.zeile + 1);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The library as the web page builds it, by emscripten, against the stored true values.
-// There long double is not x87's, so the library computes in double: x = t1 / (t1 + t2)
-// keeps 16 digits, and a tail at 10^5 counts keeps about 12 (docs/statistik.md).
+// The probability and its complement are computed in double-double arithmetic, the same
+// bits everywhere. For the rest long double is not x87's there, so the library computes in
+// double: x = t1 / (t1 + t2) keeps 16 digits, and a tail at 10^5 counts about 12.
 #include "referenz.h"
 #include "statistik.h"
 
@@ -22,6 +23,14 @@ void pruefen(const char* was, double ist, const std::string& soll, double grenze
     if (!(a <= grenze)) {
         std::fprintf(stderr, "%s in row %zu: %.17g, true %s (%.2g > %.2g)\n", was, zeile + 1, ist, soll.c_str(), a,
                      grenze);
+        ++fehler;
+    }
+}
+
+void gleich(const char* was, double ist, const std::string& soll, std::size_t zeile)
+{
+    if (ist != referenz::zahl(soll)) {
+        std::fprintf(stderr, "%s in row %zu: %a, true %s (%a)\n", was, zeile + 1, ist, soll.c_str(), referenz::zahl(soll));
         ++fehler;
     }
 }
@@ -54,10 +63,12 @@ int main(int argc, char** argv)
     const referenz::Tabelle p = referenz::lesen(ordner, "wahrscheinlichkeit.csv");
     for (std::size_t z = 0; z < p.zeilen.size(); ++z) {
         const auto& f = p.zeilen[z];
-        pruefen("wahrscheinlichkeit", wahrscheinlichkeit(referenz::messung(f)), f[4], 1e-11, z);
-        pruefen("irrtum", irrtum(referenz::messung(f)), f[5], 1e-11, z);
+        // The same bits as natively: the true value correctly rounded.
+        const Wahrscheinlichkeiten w = wahrscheinlichkeiten(referenz::messung(f));
+        gleich("wahrscheinlichkeit", w.wahrscheinlichkeit, f[4], z);
+        gleich("irrtum", w.irrtum, f[5], z);
     }
     const std::size_t zeilen = test.zeilen.size() + posterior.zeilen.size() + p.zeilen.size();
     std::printf("%zu rows, %d off\n", zeilen, fehler);
-    return fehler == 0 && zeilen == 650 ? 0 : 1;
+    return fehler == 0 && zeilen == 660 ? 0 : 1;
 }

@@ -1,0 +1,177 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Double-double numbers: hi + lo with |lo| <= ulp(hi) / 2, about 32 digits, from IEEE
+// double additions, multiplications and divisions alone. They never call the C library's
+// exp or log, so every platform computes the same bits; the statistics target is built
+// with -ffp-contract=off, since a fused multiply-add would round differently.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace plenvokat::statistik::doppelt {
+
+struct Doppelt {
+    double hi = 0.0;
+    double lo = 0.0;
+};
+
+// a + b exactly (Knuth's two-sum).
+constexpr Doppelt summe(double a, double b)
+{
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// a + b exactly, for |a| >= |b| (Dekker's fast two-sum).
+constexpr Doppelt schnellsumme(double a, double b)
+{
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+
+// a = hi + lo with 26 significant bits each (Veltkamp's split); |a| < 2^996.
+constexpr Doppelt teilen(double a)
+{
+    constexpr double spalter = 134217729.0;  // 2^27 + 1
+    const double t = spalter * a;
+    const double hi = t - (t - a);
+    return {hi, a - hi};
+}
+
+// a * b exactly (Dekker's two-product): the four partial products are exact.
+constexpr Doppelt produkt(double a, double b)
+{
+    const double p = a * b;
+    const Doppelt x = teilen(a);
+    const Doppelt y = teilen(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+
+constexpr Doppelt operator-(Doppelt a) { return {-a.hi, -a.lo}; }
+
+constexpr Doppelt operator+(Doppelt a, Doppelt b)
+{
+    Doppelt s = summe(a.hi, b.hi);
+    const Doppelt t = summe(a.lo, b.lo);
+    s = schnellsumme(s.hi, s.lo + t.hi);
+    return schnellsumme(s.hi, s.lo + t.lo);
+}
+
+constexpr Doppelt operator-(Doppelt a, Doppelt b) { return a + -b; }
+
+constexpr Doppelt operator*(Doppelt a, Doppelt b)
+{
+    const Doppelt p = produkt(a.hi, b.hi);
+    return schnellsumme(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+constexpr Doppelt operator*(Doppelt a, double b)
+{
+    const Doppelt p = produkt(a.hi, b);
+    return schnellsumme(p.hi, p.lo + a.lo * b);
+}
+
+constexpr Doppelt operator/(Doppelt a, double b)
+{
+    const double q1 = a.hi / b;
+    const Doppelt p = produkt(q1, b);
+    const Doppelt s = summe(a.hi, -p.hi);
+    const double q2 = (s.hi + ((s.lo - p.lo) + a.lo)) / b;
+    return schnellsumme(q1, q2);
+}
+
+// Three quotient digits, each from the remainder the previous one left.
+constexpr Doppelt operator/(Doppelt a, Doppelt b)
+{
+    const double q1 = a.hi / b.hi;
+    Doppelt r = a - b * q1;
+    const double q2 = r.hi / b.hi;
+    r = r - b * q2;
+    const double q3 = r.hi / b.hi;
+    return schnellsumme(q1, q2) + Doppelt{q3, 0.0};
+}
+
+constexpr bool operator<(Doppelt a, Doppelt b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+// v * 2^e; exact while no part leaves double's normal range.
+inline Doppelt skalieren(Doppelt v, int e) { return {std::ldexp(v.hi, e), std::ldexp(v.lo, e)}; }
+
+constexpr Doppelt ln2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+
+// log(m) = 2 atanh(z) = 2 (z + z^3 / 3 + z^5 / 5 + ...), z = (m - c) / (m + c), plus log(c).
+template <std::size_t glieder>
+constexpr Doppelt atanhreihe(Doppelt m, Doppelt c)
+{
+    constexpr auto kehrwerte = [] {
+        std::array<Doppelt, glieder> k{};
+        for (std::size_t i = 0; i < glieder; ++i) {
+            k[i] = Doppelt{1.0, 0.0} / static_cast<double>(2 * i + 1);
+        }
+        return k;
+    }();
+    const Doppelt z = (m - c) / (m + c);
+    const Doppelt w = z * z;
+    Doppelt s = kehrwerte[glieder - 1];
+    for (std::size_t i = glieder - 1; i-- > 0;) {
+        s = s * w + kehrwerte[i];
+    }
+    return z * s * 2.0;
+}
+
+// log(1 + (i + 1/2) / 64) for i < 64; with c = 1, |z| < 1/3 and 34 terms leave < 2^-110.
+inline constexpr std::size_t stuetzstellen = 64;
+inline constexpr auto stuetzlogarithmen = [] {
+    std::array<Doppelt, stuetzstellen> l{};
+    for (std::size_t i = 0; i < stuetzstellen; ++i) {
+        const double c = 1.0 + (static_cast<double>(i) + 0.5) / static_cast<double>(stuetzstellen);
+        l[i] = atanhreihe<34>({c, 0.0}, {1.0, 0.0});
+    }
+    return l;
+}();
+
+// log(v) for v > 0.
+inline Doppelt log(Doppelt v)
+{
+    // Step 1: v = m * 2^e with m in [1, 2); frexp and ldexp are exact.
+    int e = 0;
+    static_cast<void>(std::frexp(v.hi, &e));
+    --e;
+    const Doppelt m = skalieren(v, -e);
+    // Step 2: the nearest of the 64 points c, so that |z| < 1/257 and 8 terms leave < 2^-110.
+    const auto i = std::min(static_cast<std::size_t>((m.hi - 1.0) * static_cast<double>(stuetzstellen)), stuetzstellen - 1);
+    const double c = 1.0 + (static_cast<double>(i) + 0.5) / static_cast<double>(stuetzstellen);
+    return ln2 * static_cast<double>(e) + stuetzlogarithmen[i] + atanhreihe<8>(m, {c, 0.0});
+}
+
+// exp(v) as m * 2^e, m in [1/2, 2]: the exponent apart, so that exp(-10^9) is no 0.
+struct Gross {
+    Doppelt m;
+    std::int64_t e;
+};
+
+inline Gross exp(Doppelt v)
+{
+    // Step 1: v = k ln 2 + r with |r| <= ln 2 / 2 (a little more, from rounding).
+    const double k = std::nearbyint(v.hi / ln2.hi);
+    const Doppelt r = v - ln2 * k;
+    // Step 2: expm1(r / 2^10) by Taylor; |r / 2^10| < 3.4e-4, so 9 terms leave < 2^-110.
+    constexpr int halbierungen = 10;
+    const Doppelt s = skalieren(r, -halbierungen);
+    Doppelt t{1.0, 0.0};
+    for (double i = 9.0; i >= 2.0; i -= 1.0) {
+        t = Doppelt{1.0, 0.0} + t * s / i;
+    }
+    t = t * s;
+    // Step 3: expm1(2u) = expm1(u) (expm1(u) + 2), ten times.
+    for (int i = 0; i < halbierungen; ++i) {
+        t = t * (t + Doppelt{2.0, 0.0});
+    }
+    return {t + Doppelt{1.0, 0.0}, static_cast<std::int64_t>(k)};
+}
+
+}  // namespace plenvokat::statistik::doppelt

@@ -163,8 +163,8 @@ inline Gross exp(Doppelt v)
     constexpr int halbierungen = 10;
     const Doppelt s = skalieren(r, -halbierungen);
     Doppelt t{1.0, 0.0};
-    for (double i = 9.0; i >= 2.0; i -= 1.0) {
-        t = Doppelt{1.0, 0.0} + t * s / i;
+    for (int i = 9; i >= 2; --i) {
+        t = Doppelt{1.0, 0.0} + t * s / static_cast<double>(i);
     }
     t = t * s;
     // Step 3: expm1(2u) = expm1(u) (expm1(u) + 2), ten times.

@@ -32,8 +32,8 @@ Doppelt logfakultaet(double m)
     constexpr double stirling_ab = 25.0;
     if (m < stirling_ab) {
         Doppelt f = eins;  // 24! < 2^80, so the product is exact
-        for (double i = 2.0; i <= m; i += 1.0) {
-            f = f * i;
+        for (int i = 2; i <= static_cast<int>(m); ++i) {
+            f = f * static_cast<double>(i);
         }
         return doppelt::log(f);
     }
@@ -107,11 +107,13 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
     const Doppelt rho = p / q;
     Doppelt glied = eins;
     Doppelt summe = eins;
-    double j = c;
-    while (j < n) {
-        glied = glied * (rho * (n - j) / (j + 1.0));
+    const auto ende = static_cast<std::int64_t>(n);
+    auto j = static_cast<std::int64_t>(c);
+    while (j < ende) {
+        const auto i = static_cast<double>(j);
+        glied = glied * (rho * (n - i) / (i + 1.0));
         summe = summe + glied;
-        j += 1.0;
+        ++j;
         if (glied.hi < summe.hi * 0x1p-22) {
             break;
         }
@@ -121,8 +123,9 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
     double rest = 0.0;
     const double r = rho.hi;
     const double schluss = summe.hi * 0x1p-72;
-    for (; j < n && g >= schluss; j += 1.0) {
-        g = g * r * (n - j) / (j + 1.0);
+    for (; j < ende && g >= schluss; ++j) {
+        const auto i = static_cast<double>(j);
+        g = g * r * (n - i) / (i + 1.0);
         rest += g;
     }
     summe = summe + Doppelt{rest, 0.0};

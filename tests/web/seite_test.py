@@ -7,8 +7,6 @@ error report, Escape and a second click during a long calculation, keys and Tab 
 offline use, accessibility (axe-core) and a console without errors."""
 
 import base64
-import csv
-import io
 import json
 import os
 import random
@@ -42,8 +40,9 @@ def tabelle():
     zeilen = [TABELLENKOPF]
     for i in range(3000):
         k1, k2 = zufall.randint(0, 1000), zufall.randint(0, 1000)
-        t = f'{zufall.uniform(0.1, 100):.3f}' if i % 7 == 0 else '1'
-        zeilen.append(f'P{i};{k2};{t};{k1};{t};{"x" if i % 500 else "1e-9"}\n')
+        t2 = f'{zufall.uniform(0.1, 100):.3f}' if i % 7 == 0 else '1'
+        t1 = f'{zufall.uniform(0.1, 100):.3f}' if i % 3 == 0 else t2
+        zeilen.append(f'P{i};{k2};{t2};{k1};{t1};{"x" if i % 500 else "1e-9"}\n')
         if i % 997 == 5:
             zeilen.append(f'F{i};-{k2};1;{k1};1;negativ\n')
     return ''.join(zeilen).encode()
@@ -495,8 +494,8 @@ class Telefon(unittest.TestCase):
 
 class Tabellenupload(Seitentest):
     """The upload against plenvokat-rechnen --tabelle on the same file, under the
-    locale whose decimal separator the page has: the download byte for byte but for
-    two columns' last digits, the faulty rows with their row numbers and messages."""
+    locale whose decimal separator the page has: the download byte for byte, the
+    faulty rows with their row numbers and messages."""
 
     locale = 'de_DE.UTF-8'
 
@@ -517,19 +516,11 @@ class Tabellenupload(Seitentest):
             'const fertig = arguments[arguments.length - 1];'
             'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer()).then(b => {'
             '  let t = ""; new Uint8Array(b).forEach(c => { t += String.fromCharCode(c); }); fertig(btoa(t)); });'))
-        # wahrscheinlichkeit and irrtum come from the statistics library, which natively
-        # computes in x87's long double and as WebAssembly in double (docs/statistik.md):
-        # they agree to 1e-11. Every other byte must be the command line's.
-        seite, kommandozeile = [list(csv.reader(io.StringIO(t.decode(), newline=''))) for t in (herunter, lauf.stdout)]
-        self.assertEqual(len(seite), len(kommandozeile))
-        genau = [kommandozeile[0].index(n) for n in ('wahrscheinlichkeit', 'irrtum')]
-        ersetzt = herunter
-        for zeile, (a, b) in enumerate(zip(seite[1:], kommandozeile[1:]), start=2):
-            for spalte in genau:
-                self.assertLessEqual(abs(float(a[spalte]) - float(b[spalte])), 1e-11 * float(b[spalte]),
-                                     f'output row {zeile}: {a} against {b}')
-                ersetzt = ersetzt.replace(f',{a[spalte]},'.encode(), f',{b[spalte]},'.encode(), 1)
-        self.assertEqual(ersetzt, lauf.stdout)
+        # Row by row first, so that a difference names its row; then every byte.
+        seite, kommandozeile = [t.decode().split('\n') for t in (herunter, lauf.stdout)]
+        for zeile, (a, b) in enumerate(zip(seite, kommandozeile), start=1):
+            self.assertEqual(a, b, f'output line {zeile}')
+        self.assertEqual(herunter, lauf.stdout)
         self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'messungen-ergebnis.csv')
         erwartet = []
         for zeile in lauf.stderr.decode().splitlines():

@@ -11,18 +11,40 @@
 //                    p, e, meldung, dauer, verhaeltnis}   (dauer: ms inside the worker;
 //                    verhaeltnis: the rate ratio's median, lower and upper 95 % limit, texts)
 //   worker -> page  {art: 'bereit'} once its module is loaded
-//   page -> worker  {art: 'tabelle', auftrag, selbst, anzahl, dezimal, tausender}: a new table
-//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece of it, or
-//                   {art: 'stueck', auftrag, ende: true} its end
-//   worker -> page  {art: 'stueck', auftrag, ausgabe: Uint8Array, teile: Uint32Array,
-//                    meldungen: [[zeile, block, text], ...][, kopf: Uint8Array, kopffehler
-//                    at the end]}
-//                   the rows of its own blocks in that piece (tabelle.cpp); teile holds
-//                   (block, end in ausgabe) pairs
+//
+// A worker named 'tabelle' serves tables (tabelle.js). It loads no module of its own:
+// the page's compiled one comes first.
+//   page -> worker  {art: 'modul', modul: WebAssembly.Module}
+//   page -> worker  {art: 'tabelle', auftrag, schneiden, dezimal, tausender}: a new table
+// The one that cuts (schneiden: true) reads the whole table:
+//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece, or
+//                   {art: 'stueck', auftrag, ende: true} the end
+//   worker -> page  {art: 'schnitte', auftrag, schnitte: Float64Array[, kopf: Uint8Array,
+//                    kopffehler at the end]}: where blocks begin (block, line, byte; ...)
+// The others compute stretches of rows between such beginnings:
+//   page -> worker  {art: 'bereich', auftrag, nummer, block, zeile, naechstezeile,
+//                    daten: Uint8Array, ende[, vorspann: Uint8Array, vorspannzeile]}
+//                   the stretch that begins with block on line zeile, ends before line
+//                   naechstezeile or, with ende, at the input's end; vorspann, the input
+//                   before the first beginning, comes before a worker's first stretch
+//                   that does not begin at the input's start
+//   worker -> page  {art: 'bereich', auftrag, nummer, ausgabe: Uint8Array,
+//                    meldungen: [[zeile, text], ...], kopffehler}
 
 import plenvokatmodul from './plenvokat.js';
 
-const modul = plenvokatmodul();
+const tabellenwerk = self.name === 'tabelle';
+
+// For tables the module compiled once by the page, instantiated here.
+let modulgegeben = null;
+const modul = tabellenwerk
+  ? new Promise((fertig) => { modulgegeben = fertig; }).then((wasm) => plenvokatmodul({
+    instantiateWasm(info, empfangen) {
+      WebAssembly.instantiate(wasm, info).then((instanz) => empfangen(instanz, wasm));
+      return {};
+    },
+  }))
+  : plenvokatmodul();
 
 const zustaende = ['fertig', 'vorzeitig', 'fehler'];
 
@@ -45,46 +67,36 @@ function rechnen(m, a) {
   return antwort;
 }
 
-// As for the series (aufwaermen below): the browser optimises the table's functions,
-// the reader, the statistics and the number texts, only for their next call, and a
-// piece of the table is one long call. A small table first, three times over.
-const probetabelle = new TextEncoder().encode(
-  'probe;k1;k2;t1;t2\n' + Array.from({ length: 40 }, (_, i) => `"p${i}";${i * 7};${i * 11};${1 + i % 3};2\n`).join(''));
+let zeile = 1;  // the line this worker's reader has come to, as it counts
+let vorspann = false;  // whether it has read the input before the first beginning
 
 function tabelle(m, a) {
-  for (let i = 0; i < 3; ++i) {
-    m._plenvokat_tabelle_anfang(0, 1, a.dezimal, a.tausender);
-    m.HEAPU8.set(probetabelle, m._plenvokat_tabelle_eingang(probetabelle.length));
-    m._plenvokat_tabelle_lesen(0);
-    m._plenvokat_tabelle_lesen(1);
-  }
-  m._plenvokat_tabelle_anfang(a.selbst, a.anzahl, a.dezimal, a.tausender);
+  m._plenvokat_tabelle_anfang(a.schneiden ? 1 : 0, a.dezimal, a.tausender);
+  zeile = 1;
+  vorspann = false;
   return null;
 }
 
-// One piece of the table: its bytes into the module, then the rows of this worker's
-// blocks out of it, copied.
+function meldungen(m) {
+  const liste = [];
+  for (let i = 0; i < m._plenvokat_tabelle_meldungen(); ++i) {
+    liste.push([m._plenvokat_tabelle_meldungszeile(i), m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
+  }
+  return liste;
+}
+
+// One piece for the cutting worker: the beginnings it found in it.
 function stueck(m, a) {
   if (!a.ende) {
     m.HEAPU8.set(a.daten, m._plenvokat_tabelle_eingang(a.daten.length));
   }
   m._plenvokat_tabelle_lesen(a.ende ? 1 : 0);
-  const teile = m._plenvokat_tabelle_teile();
-  const zeiger = m._plenvokat_tabelle_teilzeiger() / 4;
-  const paare = m.HEAPU32.slice(zeiger, zeiger + 2 * teile);
-  const laenge = teile > 0 ? paare[2 * teile - 1] : 0;
-  const anfang = m._plenvokat_tabelle_ausgabe();
+  const zeiger = m._plenvokat_tabelle_schnittzeiger() / 8;
   const antwort = {
-    art: 'stueck',
+    art: 'schnitte',
     auftrag: a.auftrag,
-    ausgabe: m.HEAPU8.slice(anfang, anfang + laenge),
-    teile: paare,
-    meldungen: [],
+    schnitte: m.HEAPF64.slice(zeiger, zeiger + 3 * m._plenvokat_tabelle_schnitte()),
   };
-  for (let i = 0; i < m._plenvokat_tabelle_meldungen(); ++i) {
-    antwort.meldungen.push([m._plenvokat_tabelle_meldungszeile(i), m._plenvokat_tabelle_meldungsblock(i),
-      m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
-  }
   if (a.ende) {
     const kopf = m._plenvokat_tabelle_kopf();
     antwort.kopf = m.HEAPU8.slice(kopf, kopf + m._plenvokat_tabelle_kopflaenge());
@@ -93,16 +105,60 @@ function stueck(m, a) {
   return antwort;
 }
 
-const arten = { rechnen, tabelle, stueck };
+// A stretch of rows: read behind what this worker read before, as if it followed the
+// rows before it in the input; their output copied out after each call.
+function bereich(m, a) {
+  if (a.block > 0 && !vorspann) {
+    m._plenvokat_tabelle_bereich(0, 0, 0);
+    m.HEAPU8.set(a.vorspann, m._plenvokat_tabelle_eingang(a.vorspann.length));
+    m._plenvokat_tabelle_lesen(0);
+    zeile = a.vorspannzeile;
+  }
+  vorspann = true;
+  m._plenvokat_tabelle_bereich(a.block, a.zeile - zeile, 1);
+  const teile = [];
+  const liste = [];
+  const einmal = (ende) => {
+    m._plenvokat_tabelle_lesen(ende);
+    const anfang = m._plenvokat_tabelle_ausgabe();
+    teile.push(m.HEAPU8.slice(anfang, anfang + m._plenvokat_tabelle_ausgabelaenge()));
+    liste.push(...meldungen(m));
+  };
+  m.HEAPU8.set(a.daten, m._plenvokat_tabelle_eingang(a.daten.length));
+  einmal(0);
+  if (a.ende) {
+    einmal(1);
+  }
+  zeile += a.naechstezeile - a.zeile;  // NaN after the last stretch, which ends the table
+  const ausgabe = teile.length === 1 ? teile[0] : new Uint8Array(teile.reduce((n, t) => n + t.length, 0));
+  if (teile.length > 1) {
+    ausgabe.set(teile[0]);
+    ausgabe.set(teile[1], teile[0].length);
+  }
+  return {
+    art: 'bereich',
+    auftrag: a.auftrag,
+    nummer: a.nummer,
+    ausgabe,
+    meldungen: liste,
+    kopffehler: m.UTF8ToString(m._plenvokat_tabelle_kopffehler()),
+  };
+}
+
+const arten = { rechnen, tabelle, stueck, bereich };
 
 self.addEventListener('message', async (ereignis) => {
-  const m = await modul;
   const auftrag = ereignis.data;
+  if (auftrag.art === 'modul') {
+    modulgegeben(auftrag.modul);
+    return;
+  }
+  const m = await modul;
   const bearbeiten = arten[auftrag.art];
   if (bearbeiten) {
     const antwort = bearbeiten(m, auftrag);
     if (antwort) {
-      self.postMessage(antwort, [antwort.ausgabe, antwort.teile].filter(Boolean).map((feld) => feld.buffer));
+      self.postMessage(antwort, [antwort.ausgabe, antwort.schnitte, antwort.kopf].filter(Boolean).map((feld) => feld.buffer));
     }
   }
 });
@@ -116,7 +172,9 @@ function aufwaermen(m) {
   }
 }
 
-modul.then((m) => {
-  aufwaermen(m);
-  self.postMessage({ art: 'bereit' });
-});
+if (!tabellenwerk) {
+  modul.then((m) => {
+    aufwaermen(m);
+    self.postMessage({ art: 'bereit' });
+  });
+}

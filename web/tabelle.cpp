@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A table for the page, by the command line's own reader and writer (rechner/): each
-// of the page's workers reads the whole table, in pieces, and computes the blocks of
-// rows that are its own (block number modulo the number of workers). The page puts the
-// blocks together in order, behind the header: the bytes plenvokat-rechnen --tabelle
-// writes. Reading costs little beside the series, and no worker waits for another.
+// A table for the page, by the command line's own reader and writer (rechner/). One
+// worker reads the whole table only to find where its blocks of rows begin; the others
+// each read the input up to the first such beginning (the header and the rows that
+// settle the columns), then the stretches between beginnings the page gives them, and
+// compute their rows. The page puts the stretches together in order, behind the
+// header: the bytes plenvokat-rechnen --tabelle writes.
 
 #include "csvleser.h"
 #include "ergebnis.h"
@@ -16,6 +17,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -32,26 +34,49 @@ constexpr Ausgabeform form{};  // CSV, the columns of plenvokat-rechnen --tabell
 
 // Read by the getters below, which cppcheck does not follow into extern "C".
 struct Meldung {
-    double zeile;  // cppcheck-suppress unusedStructMember ; the row's line in the input, from 1
-    std::uint32_t block;
+    double zeile;      // cppcheck-suppress unusedStructMember ; the row's line in the input, from 1
     std::string text;  // cppcheck-suppress unusedStructMember
+};
+
+// Where a block of rows begins: at the start of the line its first record begins on.
+// From there on the reader is where it is after any other record: outside quotes, no
+// comment, the delimiter and the columns known.
+struct Anfangsstelle {
+    std::uint64_t block;
+    std::uint64_t zeile;
 };
 
 class Webtabelle final : public Datensatzziel {
 public:
-    Webtabelle(unsigned selbst, unsigned anzahl)
-        : selbst_(selbst), anzahl_(anzahl), leser_(std::nullopt, {}, berechnetespalten(form))
+    explicit Webtabelle(bool schneiden)
+        : schneiden_(schneiden), rechnen_(!schneiden), leser_(std::nullopt, {}, berechnetespalten(form))
     {
     }
 
-    void stueck(std::string_view daten) { csv_.stueck(daten); }
+    void stueck(std::string_view daten)
+    {
+        csv_.stueck(daten);
+        if (schneiden_) {
+            zeilensuchen(daten);
+        }
+    }
 
     void ende()
     {
         csv_.ende();
+        aufloesen();
         if (kopffehler_.empty()) {
             kopf_ = kopfzeile(form, leser_.plan() ? *leser_.plan() : leser_.endplan());
         }
+    }
+
+    // The rows from here on are numbered from block on, their lines moved by verschiebung,
+    // and computed only with rechnen.
+    void bereich(std::uint64_t block, std::int64_t verschiebung, bool rechnen)
+    {
+        zeilen_ = block * zeilenproblock;
+        verschiebung_ = verschiebung;
+        rechnen_ = rechnen;
     }
 
     // The rows as the command line takes them (its Leser in tabelle.cpp): blank records
@@ -63,9 +88,10 @@ public:
             return;
         }
         if (!satz.fehler.empty()) {
-            zeilenfehler(satz.zeile, satz.fehler);
+            zeilenfehler(satz.zeile, satz.fehler, leser_.plan() != nullptr);
             return;
         }
+        const bool planbekannt = leser_.plan() != nullptr;
         grund_.clear();
         switch (leser_.lies(satz.felder, zeile_, durch_, grund_)) {
         case Zeilenart::leer:
@@ -75,58 +101,100 @@ public:
             kopffehler_ = std::to_string(satz.zeile) + ": " + grund_;
             return;
         case Zeilenart::fehler:
-            zeilenfehler(satz.zeile, grund_);
+            zeilenfehler(satz.zeile, grund_, planbekannt);
             return;
         case Zeilenart::daten:
             break;
         }
-        const std::uint64_t block = naechster();
-        if (block % anzahl_ != selbst_) {
+        naechster(satz.zeile, planbekannt);
+        if (!rechnen_) {
             return;
         }
         try {
             berechnen(zeile_, false, z_, e_);
             zeileschreiben(form, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
-            anhaengen(block);
         } catch (const std::exception& fehler) {
-            meldungen_.push_back({static_cast<double>(satz.zeile), static_cast<std::uint32_t>(block), fehler.what()});
+            meldungen_.push_back({zeilennummer(satz.zeile), fehler.what()});
         }
     }
 
-    // What the last pieces gave: the rows' bytes, and for each block's share of them its
-    // number and end.
+    // What the last piece gave: the rows' bytes, the faulty rows and, when cutting, the
+    // blocks' beginnings (block, line, byte; block, line, byte; ...).
     std::string ausgabe_;
-    std::vector<std::uint32_t> teile_;  // block, end in ausgabe_; block, end; ...
     std::vector<Meldung> meldungen_;
+    std::vector<double> schnitte_;
     std::string kopf_;
     // What stops the table, after its name: "<line>: <reason>" for the header, as the
     // command line says it, " <reason>" for the input as a whole.
     std::string kopffehler_;
 
 private:
-    std::uint64_t naechster() { return zeilen_++ / zeilenproblock; }
-
-    void zeilenfehler(std::uint64_t zeile, std::string_view grund)
+    // A block that begins once the columns are known can be read apart from the rows
+    // before it, behind the input up to the first such block.
+    void naechster(std::uint64_t zeile, bool planbekannt)
     {
-        const std::uint64_t block = naechster();
-        if (block % anzahl_ == selbst_) {
-            meldungen_.push_back({static_cast<double>(zeile), static_cast<std::uint32_t>(block), std::string(grund)});
+        if (schneiden_ && planbekannt && zeilen_ % zeilenproblock == 0 && zeilen_ > 0) {
+            offen_.push_back({zeilen_ / zeilenproblock, zeile});
+        }
+        ++zeilen_;
+    }
+
+    double zeilennummer(std::uint64_t zeile) const
+    {
+        return static_cast<double>(static_cast<std::int64_t>(zeile) + verschiebung_);
+    }
+
+    void zeilenfehler(std::uint64_t zeile, std::string_view grund, bool planbekannt)
+    {
+        naechster(zeile, planbekannt);
+        if (rechnen_) {
+            meldungen_.push_back({zeilennummer(zeile), std::string(grund)});
         }
     }
 
-    void anhaengen(std::uint64_t block)
+    // The lines as the reader counts them: LF, CR LF and a lone CR each end one.
+    void zeilensuchen(std::string_view daten)
     {
-        const auto nummer = static_cast<std::uint32_t>(block);
-        if (teile_.empty() || teile_[teile_.size() - 2] != nummer) {
-            teile_.push_back(nummer);
-            teile_.push_back(static_cast<std::uint32_t>(ausgabe_.size()));
-        } else {
-            teile_.back() = static_cast<std::uint32_t>(ausgabe_.size());
+        for (const char c : daten) {
+            if (cr_ && c == '\n') {
+                cr_ = false;
+                ++stelle_;
+                continue;
+            }
+            cr_ = false;
+            if (zeilenbeginn_) {
+                zeilenbeginn_ = false;
+                zeilenanfang_ = stelle_;
+                aufloesen();
+            }
+            if (c == '\r' || c == '\n') {
+                ++zeile_nr_;
+                zeilenbeginn_ = true;
+                cr_ = c == '\r';
+            }
+            ++stelle_;
         }
     }
 
-    unsigned selbst_;
-    unsigned anzahl_;
+    // The beginnings whose line has been found; one whose line was passed before the
+    // reader passed on its record is left out, and its block read with the one before.
+    void aufloesen()
+    {
+        while (!offen_.empty() && offen_.front().zeile <= zeile_nr_) {
+            if (offen_.front().zeile == zeile_nr_ && !zeilenbeginn_) {
+                schnitte_.insert(schnitte_.end(), {static_cast<double>(offen_.front().block),
+                                                   static_cast<double>(offen_.front().zeile),
+                                                   static_cast<double>(zeilenanfang_)});
+            } else if (offen_.front().zeile == zeile_nr_) {
+                return;  // its line has not begun yet
+            }
+            offen_.pop_front();
+        }
+    }
+
+    bool schneiden_;
+    bool rechnen_;
+    std::int64_t verschiebung_ = 0;
     Tabellenleser leser_;
     Csvleser csv_{*this};
     std::uint64_t zeilen_ = 0;  // rows so far, faulty ones included
@@ -135,6 +203,13 @@ private:
     std::string grund_;
     Rechenzustand z_;
     Ergebnis e_;
+
+    std::deque<Anfangsstelle> offen_;  // beginnings whose byte is not known yet
+    std::uint64_t zeile_nr_ = 1;       // the line of the next byte
+    std::uint64_t stelle_ = 0;         // the next byte's place in the input
+    std::uint64_t zeilenanfang_ = 0;   // where line zeile_nr_ began
+    bool zeilenbeginn_ = true;         // the next byte begins line zeile_nr_
+    bool cr_ = false;
 };
 
 std::unique_ptr<Webtabelle> tabelle;
@@ -144,11 +219,19 @@ std::string eingang;  // the next piece, written by the page
 
 extern "C" {
 
-// A new table for worker selbst of anzahl, its texts with the given separators.
-EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_anfang(int selbst, int anzahl, int dezimal, int tausender)
+// A new table with the given separators: schneiden = 1 for the reader that finds the
+// blocks' beginnings (and the header), 0 for one that computes rows.
+EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_anfang(int schneiden, int dezimal, int tausender)
 {
     trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
-    tabelle = std::make_unique<Webtabelle>(static_cast<unsigned>(selbst), static_cast<unsigned>(anzahl));
+    tabelle = std::make_unique<Webtabelle>(schneiden != 0);
+}
+
+// The rows read next: numbered from block on, their lines moved by verschiebung, and
+// computed with rechnen = 1 or only counted.
+EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_bereich(double block, double verschiebung, int rechnen)
+{
+    tabelle->bereich(static_cast<std::uint64_t>(block), static_cast<std::int64_t>(verschiebung), rechnen != 0);
 }
 
 // Room for the next piece of the input, of laenge bytes.
@@ -163,8 +246,8 @@ EMSCRIPTEN_KEEPALIVE char* plenvokat_tabelle_eingang(int laenge)
 EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_lesen(int ende)
 {
     tabelle->ausgabe_.clear();
-    tabelle->teile_.clear();
     tabelle->meldungen_.clear();
+    tabelle->schnitte_.clear();
     try {
         if (ende != 0) {
             tabelle->ende();
@@ -181,15 +264,20 @@ EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_ausgabe()
     return tabelle->ausgabe_.data();
 }
 
-// The pairs (block, end) as an array of twice plenvokat_tabelle_teile() numbers.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* plenvokat_tabelle_teilzeiger()
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_ausgabelaenge()
 {
-    return tabelle->teile_.data();
+    return static_cast<int>(tabelle->ausgabe_.size());
 }
 
-EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_teile()
+// The beginnings as an array of three times plenvokat_tabelle_schnitte() numbers.
+EMSCRIPTEN_KEEPALIVE const double* plenvokat_tabelle_schnittzeiger()
 {
-    return static_cast<int>(tabelle->teile_.size() / 2);
+    return tabelle->schnitte_.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_schnitte()
+{
+    return static_cast<int>(tabelle->schnitte_.size() / 3);
 }
 
 EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_meldungen()
@@ -200,11 +288,6 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_meldungen()
 EMSCRIPTEN_KEEPALIVE double plenvokat_tabelle_meldungszeile(int i)
 {
     return tabelle->meldungen_.at(static_cast<std::size_t>(i)).zeile;
-}
-
-EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_meldungsblock(int i)
-{
-    return static_cast<int>(tabelle->meldungen_.at(static_cast<std::size_t>(i)).block);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_meldungstext(int i)

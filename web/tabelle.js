@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A table chosen or dropped: read and computed by the command line's own code in one
-// worker per core (rechenwerk.js, tabelle.cpp), each reading every piece and computing
-// its own blocks of rows; the blocks put together in order behind the header give the
-// bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
+// A table chosen or dropped: read and computed by the command line's own code in
+// workers (rechenwerk.js, tabelle.cpp), on one module compiled once. One worker reads the
+// whole table and finds where its blocks of rows begin; the stretches between them go
+// to one worker per core as each has room; their outputs put together in order behind
+// the header give the bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
 
-const stueckgroesse = 1 << 18;  // bytes read and handed on at a time
+const stueckgroesse = 1 << 18;  // bytes read and handed to the cutting worker at a time
+const zeilenprobereich = 1024;  // rows in a stretch, at least (in blocks of 256)
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
 const element = (id) => document.getElementById(id);
@@ -61,6 +63,27 @@ function herunterladen(datei, teile) {
   verweis.click();
 }
 
+let wasmmodul = null;  // the engine compiled once, for every table's workers
+
+function wasmladen() {
+  const adresse = new URL('./plenvokat.wasm', import.meta.url);
+  wasmmodul ??= WebAssembly.compileStreaming(fetch(adresse))
+    .catch(() => fetch(adresse).then((antwort) => antwort.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  return wasmmodul;
+}
+
+// Bytes from..bis of the input, out of the pieces read so far.
+function ausschnitt(stuecke, von, bis) {
+  const teil = new Uint8Array(bis - von);
+  for (let i = Math.floor(von / stueckgroesse); i * stueckgroesse < bis; ++i) {
+    const anfang = i * stueckgroesse;
+    const a = Math.max(von, anfang) - anfang;
+    const b = Math.min(bis, anfang + stuecke[i].length) - anfang;
+    teil.set(stuecke[i].subarray(a, b), anfang + a - von);
+  }
+  return teil;
+}
+
 // Computes the table in datei with the page's separators, on as many workers as the
 // browser has cores.
 async function tabellerechnen(datei, trenner) {
@@ -77,61 +100,125 @@ async function tabellerechnen(datei, trenner) {
   fehlerzeigen([]);
   zeigen(`${datei.name}: wird gerechnet …`);
 
-  const stuecke = Math.max(1, Math.ceil(datei.size / stueckgroesse));
-  const bloecke = [];       // per block, its parts of the output
-  const meldungen = [];     // [zeile, text]
-  const erledigt = new Array(anzahl).fill(0);  // pieces each worker has answered
-  let kopf = null;
-  let kopffehler = '';
-  let weiter = null;  // resolves when every worker has answered one more piece
+  const wasm = await wasmladen();
+  if (lauf !== l) {
+    return;
+  }
+  const neueswerk = () => {
+    const w = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module', name: 'tabelle' });
+    w.postMessage({ art: 'modul', modul: wasm });
+    l.werke.push(w);
+    return w;
+  };
+  const schneider = neueswerk();
+  const werke = Array.from({ length: anzahl }, () => ({ w: neueswerk(), offen: 0, vorspann: false }));
+  schneider.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: true, ...trenner });
+  werke.forEach((e) => e.w.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: false, ...trenner }));
 
+  const stuecke = [];      // the input's pieces, dropped once handed on
+  const bereiche = [];     // per stretch: its message, then its output
+  const wartend = [];      // stretches not handed out yet
+  const meldungen = [];    // [zeile, text]
+  let vorspann = null;     // the input before the first beginning, and its line
+  let letzter = null;      // the last beginning taken: {block, zeile, stelle}
+  let geschnitten = 0;     // pieces the cutting worker has answered
+  let schnittende = null;  // its last answer
+  let fertig = 0;          // stretches computed
+  let fertigbytes = 0;
+  let kopffehler = '';
+  let weiter = null;       // checks again what the run waits for
+
+  const bereichdazu = (bis, ende) => {
+    const von = letzter?.stelle ?? 0;
+    const a = {
+      art: 'bereich', auftrag: nummer, nummer: bereiche.length, block: letzter?.block ?? 0,
+      zeile: letzter?.zeile ?? 1, naechstezeile: bis?.zeile, daten: ausschnitt(stuecke, von, bis ? bis.stelle : datei.size), ende,
+    };
+    bereiche.push(a);
+    wartend.push(a);
+    for (let i = 0; (i + 1) * stueckgroesse <= (bis?.stelle ?? 0); ++i) {
+      stuecke[i] = null;
+    }
+  };
+  const verteilen = () => {
+    while (wartend.length > 0) {
+      const e = werke.reduce((a, b) => (b.offen < a.offen ? b : a));
+      if (e.offen >= 2) {
+        return;
+      }
+      const a = wartend.shift();
+      const nachricht = a.block > 0 && !e.vorspann ? { ...a, vorspann: vorspann.daten, vorspannzeile: vorspann.zeile } : a;
+      e.vorspann = true;
+      e.offen += 1;
+      e.w.postMessage(nachricht);
+    }
+  };
+  const schnitte = (s) => {
+    for (let i = 0; i < s.length; i += 3) {
+      const schnitt = { block: s[i], zeile: s[i + 1], stelle: s[i + 2] };
+      if (letzter === null) {
+        vorspann = { daten: ausschnitt(stuecke, 0, schnitt.stelle), zeile: schnitt.zeile };
+      } else if (schnitt.block - letzter.block < zeilenprobereich / 256) {
+        continue;
+      }
+      bereichdazu(schnitt, false);
+      letzter = schnitt;
+    }
+  };
   const antwort = (ereignis) => {
     const a = ereignis.data;
-    if (a.art !== 'stueck' || lauf !== l) {
+    if (a.auftrag !== nummer || lauf !== l) {
       return;
     }
-    let von = 0;
-    for (let i = 0; i < a.teile.length; i += 2) {
-      (bloecke[a.teile[i]] ??= []).push(a.ausgabe.subarray(von, a.teile[i + 1]));
-      von = a.teile[i + 1];
+    if (a.art === 'schnitte') {
+      schnitte(a.schnitte);
+      geschnitten += 1;
+      if (a.kopf !== undefined) {
+        schnittende = a;
+        if (!a.kopffehler) {
+          bereichdazu(null, true);
+        }
+      }
+    } else if (a.art === 'bereich') {
+      const b = bereiche[a.nummer];
+      fertigbytes += b.daten.length;
+      bereiche[a.nummer] = a.ausgabe;
+      a.meldungen.forEach((m) => meldungen.push(m));
+      kopffehler ||= a.kopffehler;
+      fertig += 1;
+      werke.find((e) => e.w === ereignis.target).offen -= 1;
+      fortschritt.value = fertigbytes / Math.max(1, datei.size);
     }
-    a.meldungen.forEach(([zeile, block, text]) => meldungen.push([zeile, block, text]));
-    if (a.kopf !== undefined && ereignis.target === l.werke[0]) {
-      kopf = a.kopf;
-      kopffehler = a.kopffehler;
-    }
-    erledigt[l.werke.indexOf(ereignis.target)] += 1;
-    fortschritt.value = Math.min(...erledigt) / (stuecke + 1);
+    verteilen();
     weiter?.();
   };
-  const allebis = (n) => new Promise((fertig) => {
+  const bis = (bedingung) => new Promise((erfuellt) => {
     const pruefen = () => {
-      if (lauf !== l || Math.min(...erledigt) >= n) {
+      if (lauf !== l || bedingung()) {
         weiter = null;
-        fertig();
+        erfuellt();
       } else {
         weiter = pruefen;
       }
     };
     pruefen();
   });
+  schneider.addEventListener('message', antwort);
+  werke.forEach((e) => e.w.addEventListener('message', antwort));
 
-  for (let selbst = 0; selbst < anzahl; ++selbst) {
-    const w = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module' });
-    w.addEventListener('message', antwort);
-    w.postMessage({ art: 'tabelle', auftrag: nummer, selbst, anzahl, ...trenner });
-    l.werke.push(w);
-  }
-  for (let i = 0; i < stuecke; ++i) {
+  const anzahlstuecke = Math.ceil(datei.size / stueckgroesse);
+  for (let i = 0; i < anzahlstuecke; ++i) {
     const daten = new Uint8Array(await datei.slice(i * stueckgroesse, (i + 1) * stueckgroesse).arrayBuffer());
-    await allebis(i - 1);  // at most two pieces on their way to each worker
+    // At most two pieces on their way to the cutting worker, and a few stretches a worker waiting.
+    await bis(() => geschnitten >= i - 1 && wartend.length <= 2 * anzahl);
     if (lauf !== l) {
       return;
     }
-    l.werke.forEach((w) => w.postMessage({ art: 'stueck', auftrag: nummer, daten }));
+    stuecke[i] = daten;
+    schneider.postMessage({ art: 'stueck', auftrag: nummer, daten });
   }
-  l.werke.forEach((w) => w.postMessage({ art: 'stueck', auftrag: nummer, ende: true }));
-  await allebis(stuecke + 1);
+  schneider.postMessage({ art: 'stueck', auftrag: nummer, ende: true });
+  await bis(() => schnittende !== null && (schnittende.kopffehler || fertig === bereiche.length));
   if (lauf !== l) {
     return;
   }
@@ -139,13 +226,14 @@ async function tabellerechnen(datei, trenner) {
   lauf = null;
   fortschritt.hidden = true;
   meldungen.sort((a, b) => a[0] - b[0]);
-  fehlerzeigen(meldungen.map(([zeile, , text]) => [zeile, text]));
+  fehlerzeigen(meldungen);
   document.documentElement.dataset.tabellendauer = String(performance.now() - anfang);  // bench/web_bench.py
+  kopffehler = schnittende.kopffehler || kopffehler;
   if (kopffehler) {
     zeigen(`${datei.name}:${kopffehler}`);
     return;
   }
-  herunterladen(datei, [kopf, ...bloecke.flat()]);
+  herunterladen(datei, [schnittende.kopf, ...bereiche]);
   zeigen(`${datei.name}: gerechnet.`);
 }
 
@@ -156,6 +244,7 @@ export function tabelleeinrichten(modul, trenner) {
     return;  // built without libcsv: no tables
   }
   bereich.hidden = false;
+  wasmladen();
   const feld = element('Tabellendatei');
   feld.addEventListener('change', () => {
     if (feld.files.length > 0) {

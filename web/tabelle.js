@@ -7,8 +7,10 @@
 // to one worker per core as each has room; their outputs put together in order behind
 // the header give the bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
 
-const stueckgroesse = 1 << 18;  // bytes read and handed to the cutting worker at a time
-const zeilenprobereich = 1024;  // rows in a stretch, at least (in blocks of 256)
+const stueckgroesse = 1 << 16;  // bytes read and handed to the cutting worker at a time, few
+                                // enough that the first rows start soon
+const hoechstenswartend = 1 << 24;  // bytes read ahead of the workers, at most
+const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
 const element = (id) => document.getElementById(id);
@@ -16,6 +18,8 @@ const element = (id) => document.getElementById(id);
 let lauf = null;  // the running table: its workers and its number
 let laeufe = 0;
 let ergebnisadresse = null;
+let vorrat = [];  // table workers with the module loaded, waiting for the next table
+let vorratsende = null;
 
 function werkeloslassen(l) {
   l.werke.forEach((w) => w.terminate());
@@ -72,14 +76,35 @@ function wasmladen() {
   return wasmmodul;
 }
 
-// Bytes from..bis of the input, out of the pieces read so far.
+// Starting a worker and its module takes longer than many a table's share of a
+// worker: the workers of one table wait a while for the next.
+function werkenehmen(anzahl, wasm) {
+  clearTimeout(vorratsende);
+  while (vorrat.length < anzahl) {
+    const w = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module', name: 'tabelle' });
+    w.postMessage({ art: 'modul', modul: wasm });
+    vorrat.push(w);
+  }
+  return vorrat.splice(0, anzahl);
+}
+
+function werkezurueck(werke) {
+  werke.forEach((w) => { w.onmessage = null; });
+  vorrat.push(...werke);
+  vorratsende = setTimeout(() => {
+    vorrat.forEach((w) => w.terminate());
+    vorrat = [];
+  }, hoechstensbereit);
+}
+
+// Bytes von..bis of the input, out of the pieces read so far.
 function ausschnitt(stuecke, von, bis) {
   const teil = new Uint8Array(bis - von);
-  for (let i = Math.floor(von / stueckgroesse); i * stueckgroesse < bis; ++i) {
-    const anfang = i * stueckgroesse;
-    const a = Math.max(von, anfang) - anfang;
-    const b = Math.min(bis, anfang + stuecke[i].length) - anfang;
-    teil.set(stuecke[i].subarray(a, b), anfang + a - von);
+  for (const s of stuecke) {
+    if (s !== null && s.anfang < bis && s.anfang + s.daten.length > von) {
+      const a = Math.max(von, s.anfang);
+      teil.set(s.daten.subarray(a - s.anfang, Math.min(bis, s.anfang + s.daten.length) - s.anfang), a - von);
+    }
   }
   return teil;
 }
@@ -104,23 +129,21 @@ async function tabellerechnen(datei, trenner) {
   if (lauf !== l) {
     return;
   }
-  const neueswerk = () => {
-    const w = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module', name: 'tabelle' });
-    w.postMessage({ art: 'modul', modul: wasm });
-    l.werke.push(w);
-    return w;
-  };
-  const schneider = neueswerk();
-  const werke = Array.from({ length: anzahl }, () => ({ w: neueswerk(), offen: 0, vorspann: false }));
+  l.werke = werkenehmen(anzahl + 1, wasm);
+  const [schneider, ...rechner] = l.werke;
+  const werke = rechner.map((w) => ({ w, offen: 0, vorspann: false }));
   schneider.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: true, ...trenner });
-  werke.forEach((e) => e.w.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: false, ...trenner }));
+  rechner.forEach((w) => w.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: false, ...trenner }));
 
-  const stuecke = [];      // the input's pieces, dropped once handed on
-  const bereiche = [];     // per stretch: its message, then its output
-  const wartend = [];      // stretches not handed out yet
+  const stuecke = [];      // the input's pieces {anfang, daten} still needed, else null
+  const ausgaben = [];     // per stretch handed out, its output
+  const laengen = [];      // and its input's length
+  const wartend = [];      // blocks found and not handed out: {block, zeile, stelle, bis, naechstezeile, ende}
   const meldungen = [];    // [zeile, text]
   let vorspann = null;     // the input before the first beginning, and its line
-  let letzter = null;      // the last beginning taken: {block, zeile, stelle}
+  let letzter = null;      // the last beginning found: {block, zeile, stelle}
+  let gelesen = 0;         // bytes read
+  let verteilt = 0;        // bytes handed out
   let geschnitten = 0;     // pieces the cutting worker has answered
   let schnittende = null;  // its last answer
   let fertig = 0;          // stretches computed
@@ -128,29 +151,48 @@ async function tabellerechnen(datei, trenner) {
   let kopffehler = '';
   let weiter = null;       // checks again what the run waits for
 
-  const bereichdazu = (bis, ende) => {
-    const von = letzter?.stelle ?? 0;
-    const a = {
-      art: 'bereich', auftrag: nummer, nummer: bereiche.length, block: letzter?.block ?? 0,
-      zeile: letzter?.zeile ?? 1, naechstezeile: bis?.zeile, daten: ausschnitt(stuecke, von, bis ? bis.stelle : datei.size), ende,
-    };
-    bereiche.push(a);
-    wartend.push(a);
-    for (let i = 0; (i + 1) * stueckgroesse <= (bis?.stelle ?? 0); ++i) {
-      stuecke[i] = null;
-    }
+  const blockdazu = (bis, ende) => {
+    wartend.push({
+      block: letzter?.block ?? 0, zeile: letzter?.zeile ?? 1, stelle: letzter?.stelle ?? 0,
+      bis: bis?.stelle ?? datei.size, naechstezeile: bis?.zeile, ende,
+    });
   };
+  // A stretch of the blocks waiting, the fewer the less is left, so that the workers
+  // end together.
   const verteilen = () => {
     while (wartend.length > 0) {
       const e = werke.reduce((a, b) => (b.offen < a.offen ? b : a));
       if (e.offen >= 2) {
         return;
       }
-      const a = wartend.shift();
-      const nachricht = a.block > 0 && !e.vorspann ? { ...a, vorspann: vorspann.daten, vorspannzeile: vorspann.zeile } : a;
+      const ziel = Math.min(1 << 20, (datei.size - verteilt) / (3 * anzahl));
+      let n = 1;
+      while (n < wartend.length && wartend[n - 1].bis - wartend[0].stelle < ziel) {
+        n += 1;
+      }
+      const teil = wartend.splice(0, n);
+      const erster = teil[0];
+      const letzte = teil[n - 1];
+      const a = {
+        art: 'bereich', auftrag: nummer, nummer: ausgaben.length, block: erster.block, zeile: erster.zeile,
+        naechstezeile: letzte.naechstezeile, daten: ausschnitt(stuecke, erster.stelle, letzte.bis), ende: letzte.ende,
+      };
+      if (a.block > 0 && !e.vorspann) {
+        a.vorspann = vorspann.daten;
+        a.vorspannzeile = vorspann.zeile;
+      }
+      ausgaben.push(null);
+      laengen.push(a.daten.length);
+      verteilt += a.daten.length;
+      const frei = wartend[0]?.stelle ?? letzter?.stelle ?? 0;
+      stuecke.forEach((s, i) => {
+        if (s !== null && s.anfang + s.daten.length <= frei) {
+          stuecke[i] = null;
+        }
+      });
       e.vorspann = true;
       e.offen += 1;
-      e.w.postMessage(nachricht);
+      e.w.postMessage(a);
     }
   };
   const schnitte = (s) => {
@@ -158,10 +200,8 @@ async function tabellerechnen(datei, trenner) {
       const schnitt = { block: s[i], zeile: s[i + 1], stelle: s[i + 2] };
       if (letzter === null) {
         vorspann = { daten: ausschnitt(stuecke, 0, schnitt.stelle), zeile: schnitt.zeile };
-      } else if (schnitt.block - letzter.block < zeilenprobereich / 256) {
-        continue;
       }
-      bereichdazu(schnitt, false);
+      blockdazu(schnitt, false);
       letzter = schnitt;
     }
   };
@@ -176,13 +216,12 @@ async function tabellerechnen(datei, trenner) {
       if (a.kopf !== undefined) {
         schnittende = a;
         if (!a.kopffehler) {
-          bereichdazu(null, true);
+          blockdazu(null, true);
         }
       }
     } else if (a.art === 'bereich') {
-      const b = bereiche[a.nummer];
-      fertigbytes += b.daten.length;
-      bereiche[a.nummer] = a.ausgabe;
+      ausgaben[a.nummer] = a.ausgabe;
+      fertigbytes += laengen[a.nummer];
       a.meldungen.forEach((m) => meldungen.push(m));
       kopffehler ||= a.kopffehler;
       fertig += 1;
@@ -203,27 +242,26 @@ async function tabellerechnen(datei, trenner) {
     };
     pruefen();
   });
-  schneider.addEventListener('message', antwort);
-  werke.forEach((e) => e.w.addEventListener('message', antwort));
+  l.werke.forEach((w) => { w.onmessage = antwort; });
 
-  const anzahlstuecke = Math.ceil(datei.size / stueckgroesse);
-  for (let i = 0; i < anzahlstuecke; ++i) {
-    const daten = new Uint8Array(await datei.slice(i * stueckgroesse, (i + 1) * stueckgroesse).arrayBuffer());
-    // At most two pieces on their way to the cutting worker, and a few stretches a worker waiting.
-    await bis(() => geschnitten >= i - 1 && wartend.length <= 2 * anzahl);
+  for (let i = 0; gelesen < datei.size; ++i) {
+    const daten = new Uint8Array(await datei.slice(gelesen, gelesen + stueckgroesse).arrayBuffer());
+    // At most two pieces on their way to the cutting worker, and not too much read ahead.
+    await bis(() => geschnitten >= i - 1 && gelesen - verteilt <= hoechstenswartend);
     if (lauf !== l) {
       return;
     }
-    stuecke[i] = daten;
+    stuecke.push({ anfang: gelesen, daten });
+    gelesen += daten.length;
     schneider.postMessage({ art: 'stueck', auftrag: nummer, daten });
   }
   schneider.postMessage({ art: 'stueck', auftrag: nummer, ende: true });
-  await bis(() => schnittende !== null && (schnittende.kopffehler || fertig === bereiche.length));
+  await bis(() => schnittende !== null && (schnittende.kopffehler || (wartend.length === 0 && fertig === ausgaben.length)));
   if (lauf !== l) {
     return;
   }
-  werkeloslassen(l);
   lauf = null;
+  werkezurueck(l.werke);
   fortschritt.hidden = true;
   meldungen.sort((a, b) => a[0] - b[0]);
   fehlerzeigen(meldungen);
@@ -233,7 +271,7 @@ async function tabellerechnen(datei, trenner) {
     zeigen(`${datei.name}:${kopffehler}`);
     return;
   }
-  herunterladen(datei, [schnittende.kopf, ...bereiche]);
+  herunterladen(datei, [schnittende.kopf, ...ausgaben]);
   zeigen(`${datei.name}: gerechnet.`);
 }
 

@@ -7,6 +7,10 @@
 uploaded on one worker and on one worker a core, the first result for (12, 30) after the first load
 from localhost, and the size of the page's files.
 
+A table's workers wait a while for the next table, so the repeated uploads in one page
+(the figures "on N workers") find them started; the first upload in a fresh page, with
+the workers' start, is shown apart.
+
     bench/web_bench.py [--nativ build/bench/plenvokat_nativlauf] [--runden 5]
 """
 
@@ -28,7 +32,8 @@ from browser import warten  # noqa: E402
 
 def hochladen(seite, datei, werke):
     """The table uploaded into the page on so many workers: its time in ms, from the
-    choice of the file until the download, the workers' start included."""
+    choice of the file until the download, the start of any workers not waiting yet
+    included."""
     seite.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': werke})
     seite.execute_script('delete document.documentElement.dataset.tabellendauer;')
     seite.find_element(By.ID, 'Tabellendatei').send_keys(str(datei))
@@ -127,6 +132,38 @@ def main():
               f'({", ".join(f"{z:.0f}" for z in erste)})')
         print(f'bytes sent on a first visit, the service worker\'s copy included: {uebertragen / 1000:.1f} kB')
 
+        # The first upload in a fresh page, a second after its load as a user's choice
+        # would come at the earliest: every worker started for it; and once more after
+        # a click on the file chooser a second before, as a user's choice starts.
+        kerne = None
+        eingabe = tabelle(o.zeilen).encode()
+        ordner = tempfile.TemporaryDirectory()
+        datei = Path(ordner.name) / 'tabelle.csv'
+        datei.write_bytes(eingabe)
+        erstzeiten = {}
+        for _ in range(o.runden):
+            b = browser.Browser()
+            try:
+                kerne = kerne or (b.treiber.get(server.adresse)
+                                  or b.treiber.execute_script('return navigator.hardwareConcurrency'))
+                for art, n in (('', 1), ('', kerne), (' after a click on the chooser', kerne)):
+                    b.treiber.get(server.adresse)  # no workers left from the upload before
+                    warten(lambda: b.treiber.execute_script('return document.activeElement.id') == 'Editk1',
+                           'the page')
+                    if art:
+                        b.treiber.execute_script(
+                            'document.getElementById("Tabellendatei").dispatchEvent(new MouseEvent("click"))')
+                    time.sleep(1.0)
+                    erstzeiten.setdefault((art, n), []).append(hochladen(b.treiber, datei, n))
+            finally:
+                b.beenden()
+        for (art, n), z in erstzeiten.items():
+            print(f'table of {o.zeilen} rows, the first upload in a fresh page{art} on {n} workers: '
+                  f'{min(z):.0f}-{max(z):.0f} ms ({", ".join(f"{x:.0f}" for x in z)})')
+        for art in ('', ' after a click on the chooser'):
+            faktor = min(erstzeiten[('', 1)]) / min(erstzeiten[(art, kerne)])
+            print(f'  first uploads{art}: {faktor:.2f} x one ({faktor / kerne:.2f} x {kerne})')
+
         seite = browser.Browser()
         try:
             seite.treiber.get(server.adresse)
@@ -151,10 +188,6 @@ def main():
             anzahlen = sorted({1, 2, 4, 8, kerne} - {n for n in (2, 4, 8) if n >= kerne})
             zeiten = {n: [] for n in anzahlen}
             nativzeiten = {1: [], kerne: []}
-            eingabe = tabelle(o.zeilen).encode()
-            ordner = tempfile.TemporaryDirectory()
-            datei = Path(ordner.name) / 'tabelle.csv'
-            datei.write_bytes(eingabe)
             for _ in range(o.runden):
                 for n in nativzeiten:
                     anfang = time.monotonic()
@@ -167,7 +200,8 @@ def main():
             for n in anzahlen:
                 faktor = eins / min(zeiten[n])
                 print(f'table of {o.zeilen} rows on {n} workers: {min(zeiten[n]):.0f} ms, {faktor:.2f} x one '
-                      f'({faktor / n:.2f} x {n}), {o.zeilen / min(zeiten[n]) * 1000:.0f} rows/s')
+                      f'({faktor / n:.2f} x {n}), {o.zeilen / min(zeiten[n]) * 1000:.0f} rows/s; '
+                      f'runs {json.dumps([round(x) for x in zeiten[n]])}')
             faktor = min(nativzeiten[1]) / min(nativzeiten[kerne])
             print(f'the same table through plenvokat-rechnen --tabelle, in turn: -j 1 {min(nativzeiten[1]):.0f} ms, '
                   f'-j {kerne} {min(nativzeiten[kerne]):.0f} ms: {faktor:.2f} x ({faktor / kerne:.2f} x {kerne})')

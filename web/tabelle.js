@@ -89,12 +89,28 @@ function werkenehmen(anzahl, wasm) {
 }
 
 function werkezurueck(werke) {
+  clearTimeout(vorratsende);
   werke.forEach((w) => { w.onmessage = null; });
   vorrat.push(...werke);
   vorratsende = setTimeout(() => {
     vorrat.forEach((w) => w.terminate());
     vorrat = [];
   }, hoechstensbereit);
+}
+
+function werkzahl() {
+  return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 64));
+}
+
+// A file about to be chosen or dropped: its workers start while the user chooses.
+function vorbereiten() {
+  if (lauf === null) {
+    wasmladen().then((wasm) => {
+      if (lauf === null) {
+        werkezurueck(werkenehmen(werkzahl() + 1, wasm));
+      }
+    });
+  }
 }
 
 // Bytes von..bis of the input, out of the pieces read so far.
@@ -114,7 +130,7 @@ function ausschnitt(stuecke, von, bis) {
 async function tabellerechnen(datei, trenner) {
   tabellebeenden();
   const anfang = performance.now();
-  const anzahl = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 64));
+  const anzahl = werkzahl();
   const nummer = ++laeufe;
   const l = { werke: [], nummer };
   lauf = l;
@@ -284,6 +300,8 @@ export function tabelleeinrichten(modul, trenner) {
   bereich.hidden = false;
   wasmladen();
   const feld = element('Tabellendatei');
+  feld.addEventListener('click', vorbereiten);
+  bereich.addEventListener('dragenter', vorbereiten);
   feld.addEventListener('change', () => {
     if (feld.files.length > 0) {
       tabellerechnen(feld.files[0], trenner());

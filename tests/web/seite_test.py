@@ -48,6 +48,29 @@ def tabelle():
     return ''.join(zeilen).encode()
 
 
+def schnitttabelle():
+    """Records that span lines, so that a worker's rows cannot be found by counting line
+    ends: CR LF line ends, line breaks and doubled quotes inside quotes, comments and
+    blank lines, faulty rows at the first two rows of each block of 256 (one faulty
+    by its value, one the reader rejects), a quoted field too long to read, after whose
+    fault the reader starts again inside it, and no line end after the last row."""
+    zufall = random.Random(30)
+    teile = ['# Proben\r\n', 'name,k1,k2\r\n']
+    for i in range(3000):
+        k1, k2 = zufall.randint(0, 1000), zufall.randint(0, 1000)
+        if i % 256 == 0:
+            teile.append(f'N{i},-{k1},{k2}\r\n')
+        elif i % 256 == 1:
+            teile.append(f'"Q"{i},{k1},{k2}\r\n')
+        elif i == 700:
+            teile.append('"lang' + 'z\n' * 2100 + 'ende,1,2\r\n')
+        elif i % 97 == 0:
+            teile.append(f'# {i}\r\n\r\n"P{i}\r\nzwei ""Zeilen""",{k1},{k2}\r\n')
+        else:
+            teile.append(f'"P{i}\n",{k1},{k2}\r\n')
+    return ''.join(teile).removesuffix('\r\n').encode()
+
+
 # The window's own pairs (tests/ui/befehl_test.cpp) with the texts under ','; under '.'
 # the same with a point.
 PAARE = [
@@ -558,6 +581,55 @@ class Tabellenrand(Seitentest):
             self.assertTrue(s.js('return document.getElementById("Tabellenfortschritt").hidden'))
             s.js('return new Promise(r => setTimeout(r, 500))')
             self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'no download after all')
+            # The next table runs on workers of its own.
+            klein = Path(ordner) / 'klein.csv'
+            klein.write_bytes(b'k1,k2\n12,30\n')
+            s.el('Tabellendatei').send_keys(str(klein))
+            warten(lambda: s.text('Tabellenstand') == 'klein.csv: gerechnet.',
+                   f'the next table computed, or else: {s.text("Tabellenstand")}')
+
+
+class Tabellenwerke(Seitentest):
+    """A table cut into stretches for the workers at the reader's record boundaries."""
+
+    def hochladen(self, datei, werke):
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': werke})
+        s.js('document.getElementById("Tabellenstand").textContent = ""')
+        s.el('Tabellendatei').send_keys(str(datei))
+        warten(lambda: s.text('Tabellenstand') not in ('', f'{datei.name}: wird gerechnet …'),
+               f'the end of the table on {werke} workers', frist=60)
+        self.assertEqual(s.text('Tabellenstand'), f'{datei.name}: gerechnet.')
+        herunter = base64.b64decode(s.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer()).then(b => {'
+            '  let t = ""; new Uint8Array(b).forEach(c => { t += String.fromCharCode(c); }); fertig(btoa(t)); });'))
+        fehler = s.js('return [document.getElementById("Tabellenfehlertitel").textContent,'
+                      ' ...[...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)]')
+        return herunter, fehler
+
+    def test_zeilen_ueber_mehrere_zeilen_auf_vielen_werken(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'umbrueche.csv'
+            datei.write_bytes(schnitttabelle())
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=False)
+            self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())
+            erwartet = [zeile.removeprefix(f'plenvokat-rechnen: {datei}:') for zeile in lauf.stderr.decode().splitlines()]
+            erwartet = [f'{len(erwartet)} Zeilen nicht gerechnet:'] + [f'Zeile {z}' for z in erwartet]
+            # Each worker's rows, the faulty ones among them, in order and on their lines;
+            # the second time on 7 the workers of the first wait for it. Two columns' last
+            # digits differ from the command line's (Tabellenupload), so the page on one
+            # worker is the measure of the others, and the command line of the rest.
+            eins, fehler = self.hochladen(datei, 1)
+            self.assertEqual(fehler, erwartet)
+            seite, kommandozeile = [list(csv.reader(io.StringIO(t.decode(), newline=''))) for t in (eins, lauf.stdout)]
+            ungenau = [kommandozeile[0].index(n) for n in ('wahrscheinlichkeit', 'irrtum')]
+            ohne = lambda tabelle: [[f for i, f in enumerate(z) if i not in ungenau] for z in tabelle]  # noqa: E731
+            self.assertEqual(ohne(seite), ohne(kommandozeile))
+            for werke in (7, 7):
+                with self.subTest(werke=werke):
+                    self.assertEqual(self.hochladen(datei, werke), (eins, erwartet))
 
 
 class Englisch(Seitentest):

@@ -29,7 +29,7 @@ namespace {
 using namespace plenvokat;
 using namespace plenvokat::rechner;
 
-constexpr std::uint64_t zeilenproblock = 256;
+constexpr std::uint64_t zeilenproblock = 64;  // the least stretch a worker is given
 constexpr Ausgabeform form{};  // CSV, the columns of plenvokat-rechnen --tabelle without options
 
 // Read by the getters below, which cppcheck does not follow into extern "C".

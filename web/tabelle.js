@@ -7,8 +7,8 @@
 // to one worker per core as each has room; their outputs put together in order behind
 // the header give the bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
 
-const stueckgroesse = 1 << 16;  // bytes read and handed to the cutting worker at a time, few
-                                // enough that the first rows start soon
+const erstesstueck = 1 << 14;  // the first piece small, so that the first rows start soon
+const stueckgroesse = 1 << 16;  // bytes read and handed to the cutting worker at a time
 const hoechstenswartend = 1 << 24;  // bytes read ahead of the workers, at most
 const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
@@ -261,7 +261,8 @@ async function tabellerechnen(datei, trenner) {
   l.werke.forEach((w) => { w.onmessage = antwort; });
 
   for (let i = 0; gelesen < datei.size; ++i) {
-    const daten = new Uint8Array(await datei.slice(gelesen, gelesen + stueckgroesse).arrayBuffer());
+    const groesse = i === 0 ? erstesstueck : stueckgroesse;
+    const daten = new Uint8Array(await datei.slice(gelesen, gelesen + groesse).arrayBuffer());
     // At most two pieces on their way to the cutting worker, and not too much read ahead.
     await bis(() => geschnitten >= i - 1 && gelesen - verteilt <= hoechstenswartend);
     if (lauf !== l) {

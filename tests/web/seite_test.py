@@ -51,7 +51,7 @@ def tabelle():
 def schnitttabelle():
     """Records that span lines, so that a worker's rows cannot be found by counting line
     ends: CR LF line ends, line breaks and doubled quotes inside quotes, comments and
-    blank lines, faulty rows at the first two rows of each block of 256 (one faulty
+    blank lines, faulty rows at the first two of every 256 rows, where stretches begin (one faulty
     by its value, one the reader rejects), a quoted field too long to read, after whose
     fault the reader starts again inside it, and no line end after the last row."""
     zufall = random.Random(30)

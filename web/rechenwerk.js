@@ -77,6 +77,12 @@ function tabelle(m, a) {
   return null;
 }
 
+// The pointer first: making room may grow the memory, and with it replace HEAPU8.
+function eingeben(m, daten) {
+  const ziel = m._plenvokat_tabelle_eingang(daten.length);
+  m.HEAPU8.set(daten, ziel);
+}
+
 function meldungen(m) {
   const liste = [];
   for (let i = 0; i < m._plenvokat_tabelle_meldungen(); ++i) {
@@ -88,7 +94,7 @@ function meldungen(m) {
 // One piece for the cutting worker: the beginnings it found in it.
 function stueck(m, a) {
   if (!a.ende) {
-    m.HEAPU8.set(a.daten, m._plenvokat_tabelle_eingang(a.daten.length));
+    eingeben(m, a.daten);
   }
   m._plenvokat_tabelle_lesen(a.ende ? 1 : 0);
   const zeiger = m._plenvokat_tabelle_schnittzeiger() / 8;
@@ -110,7 +116,7 @@ function stueck(m, a) {
 function bereich(m, a) {
   if (a.block > 0 && !vorspann) {
     m._plenvokat_tabelle_bereich(0, 0, 0);
-    m.HEAPU8.set(a.vorspann, m._plenvokat_tabelle_eingang(a.vorspann.length));
+    eingeben(m, a.vorspann);
     m._plenvokat_tabelle_lesen(0);
     zeile = a.vorspannzeile;
   }
@@ -124,14 +130,15 @@ function bereich(m, a) {
     teile.push(m.HEAPU8.slice(anfang, anfang + m._plenvokat_tabelle_ausgabelaenge()));
     liste.push(...meldungen(m));
   };
-  m.HEAPU8.set(a.daten, m._plenvokat_tabelle_eingang(a.daten.length));
+  eingeben(m, a.daten);
   einmal(0);
   if (a.ende) {
     einmal(1);
   }
   zeile += a.naechstezeile - a.zeile;  // NaN after the last stretch, which ends the table
-  const ausgabe = teile.length === 1 ? teile[0] : new Uint8Array(teile.reduce((n, t) => n + t.length, 0));
+  let ausgabe = teile[0];
   if (teile.length > 1) {
+    ausgabe = new Uint8Array(teile[0].length + teile[1].length);
     ausgabe.set(teile[0]);
     ausgabe.set(teile[1], teile[0].length);
   }

@@ -113,11 +113,11 @@ function vorbereiten() {
   }
 }
 
-// Bytes von..bis of the input, out of the pieces read so far.
+// Bytes von..bis of the input, out of the pieces kept.
 function ausschnitt(stuecke, von, bis) {
   const teil = new Uint8Array(bis - von);
   for (const s of stuecke) {
-    if (s !== null && s.anfang < bis && s.anfang + s.daten.length > von) {
+    if (s.anfang < bis && s.anfang + s.daten.length > von) {
       const a = Math.max(von, s.anfang);
       teil.set(s.daten.subarray(a - s.anfang, Math.min(bis, s.anfang + s.daten.length) - s.anfang), a - von);
     }
@@ -151,7 +151,7 @@ async function tabellerechnen(datei, trenner) {
   schneider.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: true, ...trenner });
   rechner.forEach((w) => w.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: false, ...trenner }));
 
-  const stuecke = [];      // the input's pieces {anfang, daten} still needed, else null
+  const stuecke = [];      // the input's pieces {anfang, daten} still needed, in order
   const ausgaben = [];     // per stretch handed out, its output
   const laengen = [];      // and its input's length
   const wartend = [];      // blocks found and not handed out: {block, zeile, stelle, bis, naechstezeile, ende}
@@ -201,11 +201,9 @@ async function tabellerechnen(datei, trenner) {
       laengen.push(a.daten.length);
       verteilt += a.daten.length;
       const frei = wartend[0]?.stelle ?? letzter?.stelle ?? 0;
-      stuecke.forEach((s, i) => {
-        if (s !== null && s.anfang + s.daten.length <= frei) {
-          stuecke[i] = null;
-        }
-      });
+      while (stuecke.length > 0 && stuecke[0].anfang + stuecke[0].daten.length <= frei) {
+        stuecke.shift();
+      }
       e.vorspann = true;
       e.offen += 1;
       e.w.postMessage(a);

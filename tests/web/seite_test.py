@@ -618,18 +618,12 @@ class Tabellenwerke(Seitentest):
             erwartet = [zeile.removeprefix(f'plenvokat-rechnen: {datei}:') for zeile in lauf.stderr.decode().splitlines()]
             erwartet = [f'{len(erwartet)} Zeilen nicht gerechnet:'] + [f'Zeile {z}' for z in erwartet]
             # Each worker's rows, the faulty ones among them, in order and on their lines;
-            # the second time on 7 the workers of the first wait for it. Two columns' last
-            # digits differ from the command line's (Tabellenupload), so the page on one
-            # worker is the measure of the others, and the command line of the rest.
-            eins, fehler = self.hochladen(datei, 1)
-            self.assertEqual(fehler, erwartet)
-            seite, kommandozeile = [list(csv.reader(io.StringIO(t.decode(), newline=''))) for t in (eins, lauf.stdout)]
-            ungenau = [kommandozeile[0].index(n) for n in ('wahrscheinlichkeit', 'irrtum')]
-            ohne = lambda tabelle: [[f for i, f in enumerate(z) if i not in ungenau] for z in tabelle]  # noqa: E731
-            self.assertEqual(ohne(seite), ohne(kommandozeile))
-            for werke in (7, 7):
+            # the second time on 7 the workers of the first wait for it.
+            for werke in (1, 7, 7):
                 with self.subTest(werke=werke):
-                    self.assertEqual(self.hochladen(datei, werke), (eins, erwartet))
+                    herunter, fehler = self.hochladen(datei, werke)
+                    self.assertEqual(fehler, erwartet)
+                    self.assertEqual(herunter, lauf.stdout)
 
 
 class Englisch(Seitentest):

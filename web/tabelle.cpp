@@ -92,6 +92,10 @@ public:
             return;
         }
         const bool planbekannt = leser_.plan() != nullptr;
+        if (schneiden_ && planbekannt) {
+            naechster(satz.zeile, true);  // from here on every record is a row, good or faulty
+            return;
+        }
         grund_.clear();
         switch (leser_.lies(satz.felder, zeile_, durch_, grund_)) {
         case Zeilenart::leer:

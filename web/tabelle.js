@@ -37,6 +37,18 @@ export function tabellebeenden() {
   return true;
 }
 
+// A worker that fails (its script or module did not load, or its memory ran out) ends
+// its table with a word, instead of leaving it computing for ever.
+function ausgefallen(l, datei) {
+  if (lauf !== l) {
+    return;
+  }
+  werkeloslassen(l);
+  lauf = null;
+  element('Tabellenfortschritt').hidden = true;
+  zeigen(`${datei.name}: nicht gerechnet, ein Rechenwerk ist ausgefallen.`);
+}
+
 function zeigen(zustand) {
   element('Tabellenstand').textContent = zustand;
 }
@@ -82,6 +94,10 @@ function werkenehmen(anzahl, wasm) {
   clearTimeout(vorratsende);
   while (vorrat.length < anzahl) {
     const w = new Worker(new URL('./rechenwerk.js', import.meta.url), { type: 'module', name: 'tabelle' });
+    w.addEventListener('error', (ereignis) => {
+      ereignis.preventDefault();
+      vorrat = vorrat.filter((v) => v !== w);  // a waiting worker that failed is not taken
+    });
     w.postMessage({ art: 'modul', modul: wasm });
     vorrat.push(w);
   }
@@ -90,7 +106,10 @@ function werkenehmen(anzahl, wasm) {
 
 function werkezurueck(werke) {
   clearTimeout(vorratsende);
-  werke.forEach((w) => { w.onmessage = null; });
+  werke.forEach((w) => {
+    w.onmessage = null;
+    w.onerror = null;
+  });
   vorrat.push(...werke);
   vorratsende = setTimeout(() => {
     vorrat.forEach((w) => w.terminate());
@@ -109,7 +128,7 @@ function vorbereiten() {
       if (lauf === null) {
         werkezurueck(werkenehmen(werkzahl() + 1, wasm));
       }
-    });
+    }, () => {});  // the table itself then says so
   }
 }
 
@@ -141,8 +160,17 @@ async function tabellerechnen(datei, trenner) {
   fehlerzeigen([]);
   zeigen(`${datei.name}: wird gerechnet …`);
 
-  const wasm = await wasmladen();
+  let wasm = null;
+  try {
+    wasm = await wasmladen();
+  } catch {
+    wasmmodul = null;  // the next table tries again
+  }
   if (lauf !== l) {
+    return;
+  }
+  if (wasm === null) {
+    ausgefallen(l, datei);
     return;
   }
   l.werke = werkenehmen(anzahl + 1, wasm);
@@ -256,7 +284,10 @@ async function tabellerechnen(datei, trenner) {
     };
     pruefen();
   });
-  l.werke.forEach((w) => { w.onmessage = antwort; });
+  l.werke.forEach((w) => {
+    w.onmessage = antwort;
+    w.onerror = () => ausgefallen(l, datei);
+  });
 
   for (let i = 0; gelesen < datei.size; ++i) {
     const groesse = i === 0 ? erstesstueck : stueckgroesse;
@@ -297,7 +328,7 @@ export function tabelleeinrichten(modul, trenner) {
     return;  // built without libcsv: no tables
   }
   bereich.hidden = false;
-  wasmladen();
+  wasmladen().catch(() => {});  // compiled ahead; a failure is the table's to report
   const feld = element('Tabellendatei');
   feld.addEventListener('click', vorbereiten);
   bereich.addEventListener('dragenter', vorbereiten);

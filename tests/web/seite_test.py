@@ -589,6 +589,26 @@ class Tabellenrand(Seitentest):
                    f'the next table computed, or else: {s.text("Tabellenstand")}')
 
 
+    def test_ausgefallenes_rechenwerk(self):
+        """A worker whose script does not load ends its table with a word, not a wait."""
+        s = self.seite
+        s.js('window.echtesWerk = Worker; window.Worker = class extends window.echtesWerk {'
+             ' constructor(adresse, art) { super(new URL("./fehlt.js", location.href), art); } };')
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'klein.csv'
+            datei.write_bytes(b'k1,k2\n12,30\n')
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.text('Tabellenstand') not in ('', 'klein.csv: wird gerechnet …'), 'the table\'s end')
+            self.assertEqual(s.text('Tabellenstand'), 'klein.csv: nicht gerechnet, ein Rechenwerk ist ausgefallen.')
+            self.assertTrue(s.js('return document.getElementById("Tabellenfortschritt").hidden'))
+            self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+            # With workers that load, the same table computes.
+            s.js('window.Worker = window.echtesWerk;')
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.text('Tabellenstand') == 'klein.csv: gerechnet.',
+                   f'the table computed, or else: {s.text("Tabellenstand")}')
+
+
 class Tabellenwerke(Seitentest):
     """A table cut into stretches for the workers at the reader's record boundaries."""
 

@@ -8,7 +8,7 @@
 // the header give the bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
 
 const erstesstueck = 1 << 14;  // the first piece small, so that the first rows start soon
-const stueckgroesse = 1 << 16;  // bytes read and handed to the cutting worker at a time
+const stueckgroesse = 1 << 18;  // and each after it twice the one before, up to this
 const hoechstenswartend = 1 << 24;  // bytes read ahead of the workers, at most
 const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
@@ -188,7 +188,6 @@ async function tabellerechnen(datei, trenner) {
   let letzter = null;      // the last beginning found: {block, zeile, stelle}
   let gelesen = 0;         // bytes read
   let verteilt = 0;        // bytes handed out
-  let geschnitten = 0;     // pieces the cutting worker has answered
   let schnittende = null;  // its last answer
   let fertig = 0;          // stretches computed
   let fertigbytes = 0;
@@ -254,7 +253,6 @@ async function tabellerechnen(datei, trenner) {
     }
     if (a.art === 'schnitte') {
       schnitte(a.schnitte);
-      geschnitten += 1;
       if (a.kopf !== undefined) {
         schnittende = a;
         if (!a.kopffehler) {
@@ -289,11 +287,17 @@ async function tabellerechnen(datei, trenner) {
     w.onerror = () => ausgefallen(l, datei);
   });
 
-  for (let i = 0; gelesen < datei.size; ++i) {
-    const groesse = i === 0 ? erstesstueck : stueckgroesse;
-    const daten = new Uint8Array(await datei.slice(gelesen, gelesen + groesse).arrayBuffer());
-    // At most two pieces on their way to the cutting worker, and not too much read ahead.
-    await bis(() => geschnitten >= i - 1 && gelesen - verteilt <= hoechstenswartend);
+  // The next piece is read while the one before is cut: on a busy machine each wait
+  // for another thread costs a time slice.
+  const lesen = (von, groesse) => datei.slice(von, von + groesse).arrayBuffer();
+  let groesse = erstesstueck;
+  let naechstes = lesen(0, groesse);
+  while (gelesen < datei.size) {
+    const daten = new Uint8Array(await naechstes);
+    groesse = Math.min(2 * groesse, stueckgroesse);
+    const von = gelesen + daten.length;
+    naechstes = von < datei.size ? lesen(von, groesse) : null;
+    await bis(() => gelesen - verteilt <= hoechstenswartend);  // not too much read ahead
     if (lauf !== l) {
       return;
     }

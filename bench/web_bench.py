@@ -30,15 +30,32 @@ sys.path.insert(0, str(WURZEL / 'tests' / 'web'))
 import browser  # noqa: E402
 from browser import warten  # noqa: E402
 
+# Waits in the page for the table's end: asking every few ms would itself take a core
+# from the workers.
+TABELLENENDE = """
+const fertig = arguments[arguments.length - 1];
+const wurzel = document.documentElement;
+const beobachter = new MutationObserver(() => pruefen());
+const pruefen = () => {
+  if (wurzel.dataset.tabellendauer) {
+    beobachter.disconnect();
+    fertig(wurzel.dataset.tabellendauer);
+  }
+};
+beobachter.observe(wurzel, {attributes: true, attributeFilter: ['data-tabellendauer']});
+pruefen();
+"""
+
+
 def hochladen(seite, datei, werke):
     """The table uploaded into the page on so many workers: its time in ms, from the
     choice of the file until the download, the start of any workers not waiting yet
     included."""
     seite.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': werke})
     seite.execute_script('delete document.documentElement.dataset.tabellendauer;')
+    seite.set_script_timeout(300)
     seite.find_element(By.ID, 'Tabellendatei').send_keys(str(datei))
-    return float(warten(lambda: seite.execute_script('return document.documentElement.dataset.tabellendauer'),
-                        'the table\'s download', 300))
+    return float(seite.execute_async_script(TABELLENENDE))
 
 
 ERSTES = """

@@ -208,7 +208,10 @@ async function tabellerechnen(datei, trenner) {
       if (e.offen >= 2) {
         return;
       }
-      const ziel = Math.min(1 << 20, (datei.size - verteilt) / (3 * anzahl));
+      // What is found while workers have nothing yet is shared among them.
+      const leer = werke.filter((w) => w.offen === 0).length;
+      const gefunden = wartend[wartend.length - 1].bis - wartend[0].stelle;
+      const ziel = Math.min(1 << 20, (datei.size - verteilt) / (3 * anzahl), leer > 1 ? gefunden / leer : Infinity);
       let n = 1;
       while (n < wartend.length && wartend[n - 1].bis - wartend[0].stelle < ziel) {
         n += 1;

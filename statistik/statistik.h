@@ -49,8 +49,8 @@ struct Wahrscheinlichkeiten {
     double irrtum;
 };
 
-// wahrscheinlichkeit(m) and irrtum(m) at the cost of one: the tail nearer the mode is summed,
-// and 1 minus it keeps every digit of the other. The same bits on every platform, the web
+// wahrscheinlichkeit(m) and irrtum(m) at the cost of one: the tail on the far side of the mode
+// is summed, and 1 minus it keeps every digit of the other. The same bits on every platform, the web
 // page's WebAssembly included; NaN for a pair that is not valid.
 Wahrscheinlichkeiten wahrscheinlichkeiten(const Messung& m);
 

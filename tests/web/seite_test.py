@@ -142,6 +142,13 @@ class Seite:
                'a result, a premature stop or a report')
         return self.text('Labelp'), self.text('LabelIrrtum')
 
+    def herunterladen(self):
+        """The bytes behind the table's download link."""
+        return base64.b64decode(self.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer()).then(b => {'
+            '  let t = ""; new Uint8Array(b).forEach(c => { t += String.fromCharCode(c); }); fertig(btoa(t)); });'))
+
     def bericht(self):
         return self.js('return document.getElementById("Fehlerbericht").open')
 
@@ -535,10 +542,7 @@ class Tabellenupload(Seitentest):
             s.el('Tabellendatei').send_keys(str(datei))
             warten(lambda: s.js('return !document.getElementById("Tabellenergebnis").hidden'),
                    f'the download, or else: {s.text("Tabellenstand")}', frist=60)
-        herunter = base64.b64decode(s.d.execute_async_script(
-            'const fertig = arguments[arguments.length - 1];'
-            'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer()).then(b => {'
-            '  let t = ""; new Uint8Array(b).forEach(c => { t += String.fromCharCode(c); }); fertig(btoa(t)); });'))
+        herunter = s.herunterladen()
         # Row by row first, so that a difference names its row; then every byte.
         seite, kommandozeile = [t.decode().split('\n') for t in (herunter, lauf.stdout)]
         for zeile, (a, b) in enumerate(zip(seite, kommandozeile), start=1):
@@ -620,10 +624,7 @@ class Tabellenwerke(Seitentest):
         warten(lambda: s.text('Tabellenstand') not in ('', f'{datei.name}: wird gerechnet …'),
                f'the end of the table on {werke} workers', frist=60)
         self.assertEqual(s.text('Tabellenstand'), f'{datei.name}: gerechnet.')
-        herunter = base64.b64decode(s.d.execute_async_script(
-            'const fertig = arguments[arguments.length - 1];'
-            'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer()).then(b => {'
-            '  let t = ""; new Uint8Array(b).forEach(c => { t += String.fromCharCode(c); }); fertig(btoa(t)); });'))
+        herunter = s.herunterladen()
         fehler = s.js('return [document.getElementById("Tabellenfehlertitel").textContent,'
                       ' ...[...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)]')
         return herunter, fehler

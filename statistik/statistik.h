@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The closed forms beside the series, by Boost.Math: the probability and its complement,
-// the rate ratio's posterior and the exact conditional test, each tail computed as its
-// own tail so that none loses its digits. No allocation, no exceptions; docs/statistik.md.
+// The closed forms beside the series: the probability and its complement (a double-double
+// sum, schwanz.cpp), the rate ratio's posterior and the exact conditional test (Boost.Math),
+// each tail computed as its own tail so that none loses its digits. No allocation, no
+// exceptions; docs/statistik.md.
 #pragma once
 
 #include <cstdint>

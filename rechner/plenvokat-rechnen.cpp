@@ -6,6 +6,7 @@
 #include "eingabe.h"
 #include "ergebnis.h"
 #include "fehler.h"
+#include "optionen.h"
 #include "ortstrenner.h"
 #include "tabelle.h"
 #include "zeile.h"
@@ -30,7 +31,9 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #ifndef PLENVOKAT_VERSION
@@ -86,24 +89,6 @@ const char* const beispiele =
     "130 when Ctrl-C stopped a table.\n"
     "See plenvokat-rechnen(1).";
 
-struct Optionen {
-    std::vector<std::string> zaehlwerte;  // K1 K2
-    std::vector<std::string> zeitentexte;  // --zeiten T1 T2
-    bool tabelle = false;
-    std::string datei;  // --tabelle FILE; empty or "-" for standard input
-    std::string arbeitertext;  // -j N
-    unsigned arbeiter = 0;  // 0: all cores
-    Spaltenwahl spalten;  // --k1 NAME ...
-    bool genau = false;
-    bool geschlossen = false;
-    bool json = false;
-    std::string intervalltext;    // --intervall[=LEVEL]: "true" without LEVEL, as CLI11 gives a bare flag
-    std::string konfidenztext;    // --konfidenz LEVEL
-    std::string alternativetext;  // --alternative WHICH
-    std::string verhaeltnistext;  // --verhaeltnis R0
-    statistik::Vorgaben zusatz = ohnezusatz;
-};
-
 // GNU's way for an optional value: "--intervall[=LEVEL]", the value only after "=", so that
 // "--intervall 12 30" keeps both counts.
 class Hilfeform : public CLI::Formatter {
@@ -139,12 +124,11 @@ bool ohnestufe(const Optionen& o)
 }
 
 // The options of --intervall and --test into o.zusatz. Error: Fehler, Art::bedienung.
-void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* test,
-                 const std::array<const CLI::Option*, 3>& testoptionen)
+void zusatzlesen(Optionen& o, const CLI::App& app)
 {
     statistik::Vorgaben& v = o.zusatz;
-    v.intervall = intervall->count() > 0;
-    v.test = test->count() > 0;
+    v.intervall = app.count("--intervall") > 0;
+    v.test = o.test;
     if (v.intervall && !ohnestufe(o)) {
         const auto stufe = stufelesen(o.intervalltext);
         if (!stufe) {
@@ -153,12 +137,13 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
         }
         v.glaubwuerdigkeit = *stufe;
     }
+    constexpr std::array<const char*, 3> testoptionen{"--konfidenz", "--alternative", "--verhaeltnis"};
     const auto* ohnetest = std::find_if(testoptionen.begin(), testoptionen.end(),
-                                        [&v](const CLI::Option* option) { return option->count() > 0 && !v.test; });
+                                        [&](const char* name) { return app.count(name) > 0 && !v.test; });
     if (ohnetest != testoptionen.end()) {
-        throw Fehler{Art::bedienung, (*ohnetest)->get_name() + " belongs to the test; use it with --test"};
+        throw Fehler{Art::bedienung, std::string(*ohnetest) + " belongs to the test; use it with --test"};
     }
-    if (testoptionen[0]->count() > 0) {
+    if (app.count("--konfidenz") > 0) {
         const auto stufe = stufelesen(o.konfidenztext);
         if (!stufe) {
             throw Fehler{Art::bedienung, "--konfidenz needs a level above 0 and below 1, such as 0.95, not \"" +
@@ -166,7 +151,7 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
         }
         v.konfidenz = *stufe;
     }
-    if (testoptionen[1]->count() > 0) {
+    if (app.count("--alternative") > 0) {
         constexpr std::array<std::pair<std::string_view, statistik::Alternative>, 3> namen{{
             {"greater", statistik::Alternative::groesser},
             {"less", statistik::Alternative::kleiner},
@@ -180,7 +165,7 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
         }
         v.alternative = gefunden->second;
     }
-    if (testoptionen[2]->count() > 0) {
+    if (app.count("--verhaeltnis") > 0) {
         const auto wert = zahllesen(o.verhaeltnistext);
         if (!wert || !std::isfinite(*wert) || *wert <= 0.0) {
             throw Fehler{Art::bedienung,
@@ -190,62 +175,58 @@ void zusatzlesen(Optionen& o, const CLI::Option* intervall, const CLI::Option* t
     }
 }
 
+// The table's options on app, bound to o.
+void optionenanlegen(CLI::App& app, Optionen& o)
+{
+    for (const Option& eintrag : optionstabelle) {
+        const std::string namen(eintrag.namen);
+        const std::string hilfe(eintrag.hilfe);
+        const std::string_view wert = eintrag.wert;
+        std::visit(
+            [&](auto ziel) {
+                using Ziel = decltype(ziel);
+                CLI::Option* option = nullptr;
+                if constexpr (std::is_same_v<Ziel, Hilfeschalter>) {
+                    app.set_help_flag(namen, hilfe);
+                } else if constexpr (std::is_same_v<Ziel, Versionsschalter>) {
+                    app.set_version_flag(namen, std::string(programmname) + " " + PLENVOKAT_VERSION, hilfe);
+                } else if constexpr (std::is_same_v<Ziel, bool Optionen::*>) {
+                    option = app.add_flag(namen, o.*ziel, hilfe);
+                } else if constexpr (std::is_same_v<Ziel, std::string Optionen::*>) {
+                    if (wert.starts_with("[=")) {
+                        option = app.add_flag(namen, o.*ziel, hilfe);  // the value only after "="
+                    } else {
+                        option = app.add_option(namen, o.*ziel, hilfe);
+                        if (wert.starts_with('[')) {
+                            option->expected(0, 1);
+                        }
+                    }
+                } else if constexpr (std::is_same_v<Ziel, std::vector<std::string> Optionen::*>) {
+                    const auto anzahl = static_cast<int>(std::count(wert.begin(), wert.end(), ' ') + 1);
+                    option = app.add_option(namen, o.*ziel, hilfe)->expected(anzahl)->allow_extra_args(false);
+                } else {
+                    option = app.add_option(namen, (o.*ziel)[eintrag.stelle], hilfe);
+                }
+                if (option != nullptr && !wert.empty()) {
+                    option->option_text(std::string(wert));
+                }
+            },
+            eintrag.ziel);
+    }
+}
+
 // Reads the command line into o. Gives the exit status when the program ends here,
 // after --help or --version. Error: Fehler, Art::bedienung.
 std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
 {
-    const std::string programm(programmname);
-    CLI::App app{beschreibung, programm};
-    app.set_version_flag("-V,--version", programm + " " + PLENVOKAT_VERSION);
+    CLI::App app{beschreibung, std::string(programmname)};
     app.footer(beispiele);
     auto form = std::make_shared<Hilfeform>();
     form->column_width(24);
     app.formatter(form);
-
     app.add_option("K1 K2", o.zaehlwerte, "the two counts, whole numbers from 0 to " + std::to_string(hoechstzaehlwert))
         ->option_text(" ");
-    auto* tabelle = app.add_option("-t,--tabelle", o.datei,
-                                   "read a table from FILE (standard input when absent\n"
-                                   "or \"-\"), write CSV; see plenvokat-rechnen(1)")
-                        ->expected(0, 1)
-                        ->option_text("[FILE]");
-    app.add_option("-z,--zeiten", o.zeitentexte,
-                   "measurement times, positive, in one unit: the\n"
-                   "probability that the second rate is greater")
-        ->expected(2)
-        ->allow_extra_args(false)
-        ->option_text("T1 T2");
-    constexpr std::array<const char*, 4> spaltenoptionen{"--k1", "--k2", "--t1", "--t2"};
-    constexpr std::array<const char*, 4> spaltenhilfe{
-        "the table's column of k1, by its header name",
-        "... of k2 (default: the names k1, k2, t1, t2, any case)",
-        "... of t1",
-        "... of t2",
-    };
-    std::array<CLI::Option*, 4> spaltenwahl{};
-    for (std::size_t s = 0; s < spaltenoptionen.size(); ++s) {
-        spaltenwahl[s] = app.add_option(spaltenoptionen[s], o.spalten.namen[s], spaltenhilfe[s])->option_text("NAME");
-    }
-    app.add_flag("-g,--genau", o.genau, "also the probabilities as their shortest exact\ndecimal texts");
-    auto* geschlossenoption =
-        app.add_flag("--geschlossen", o.geschlossen,
-                     "also the closed form I_1/2(k1+1, k2+1) and its\ndifference from the series");
-    app.add_flag("--json", o.json, "write JSON Lines instead of CSV or the two lines");
-    app.add_option("-j,--jobs", o.arbeitertext, "threads for a table (default: all cores)")->option_text("N");
-    auto* intervall = app.add_flag("--intervall", o.intervalltext,
-                                   "also the ratio of the second rate to the first:\n"
-                                   "its median and credible interval (LEVEL 0.95)")
-                          ->option_text("[=LEVEL]");
-    auto* test = app.add_flag("--test")->description("also the exact conditional test of the ratio:\n"
-                                                     "p-value, mid-p, confidence interval");
-    const std::array<const CLI::Option*, 3> testoptionen{
-        app.add_option("--konfidenz", o.konfidenztext, "the confidence interval's level (0.95)")->option_text("LEVEL"),
-        app.add_option("--alternative", o.alternativetext, "the test's direction: the ratio is greater\n"
-                                                           "than R0 (the default), less, or two-sided")
-            ->option_text("WHICH"),
-        app.add_option("--verhaeltnis", o.verhaeltnistext, "the ratio the test puts to the counts (1)")
-            ->option_text("R0"),
-    };
+    optionenanlegen(app, o);
 
     try {
         app.parse(argc, argv);
@@ -257,8 +238,8 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
         throw Fehler{Art::bedienung, e.what()};
     }
 
-    o.tabelle = tabelle->count() > 0;
-    zusatzlesen(o, intervall, test, testoptionen);
+    o.tabelle = app.count("--tabelle") > 0;
+    zusatzlesen(o, app);
     if (!o.arbeitertext.empty()) {
         const std::string& t = o.arbeitertext;
         const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), o.arbeiter);
@@ -269,18 +250,22 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
             throw Fehler{Art::bedienung, "-j needs a whole number of threads, 1 or more, not \"" + t + "\""};
         }
     }
-    for (std::size_t s = 0; s < spaltenwahl.size(); ++s) {
-        if (spaltenwahl[s]->count() > 0 && !o.tabelle) {
+    constexpr std::array<const char*, 4> spaltenoptionen{"--k1", "--k2", "--t1", "--t2"};
+    std::array<bool, 4> spaltegewaehlt{};
+    for (std::size_t s = 0; s < spaltenoptionen.size(); ++s) {
+        spaltegewaehlt[s] = app.count(spaltenoptionen[s]) > 0;
+        if (spaltegewaehlt[s] && !o.tabelle) {
             throw Fehler{Art::bedienung, std::string(spaltenoptionen[s]) + " names a column of a table; use it with --tabelle"};
         }
-        if (spaltenwahl[s]->count() > 0 && o.spalten.namen[s].empty()) {
+        if (spaltegewaehlt[s] && o.spaltentexte[s].empty()) {
             throw Fehler{Art::bedienung, std::string(spaltenoptionen[s]) + " needs the name of a column"};
         }
     }
-    if ((spaltenwahl[2]->count() > 0) != (spaltenwahl[3]->count() > 0)) {
+    o.spalten.namen = o.spaltentexte;
+    if (spaltegewaehlt[2] != spaltegewaehlt[3]) {
         throw Fehler{Art::bedienung, "--t1 and --t2 go together"};
     }
-    if (spaltenwahl[2]->count() > 0 && !o.zeitentexte.empty()) {
+    if (spaltegewaehlt[2] && !o.zeitentexte.empty()) {
         throw Fehler{Art::bedienung, "--t1 and --t2 name the columns of the times, and --zeiten gives them; leave out one"};
     }
     if (o.tabelle && !o.zaehlwerte.empty()) {
@@ -296,8 +281,7 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
         throw Fehler{Art::bedienung, std::move(text)};
     }
     if (o.geschlossen && !o.zeitentexte.empty()) {
-        throw Fehler{Art::bedienung, geschlossenoption->get_name() +
-                                         " compares the series with its closed form, which has no times; leave out --zeiten"};
+        throw Fehler{Art::bedienung, "--geschlossen compares the series with its closed form, which has no times; leave out --zeiten"};
     }
     return std::nullopt;
 }

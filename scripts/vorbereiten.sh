@@ -69,7 +69,7 @@ libcsv_geholt() {
 web_gebaut() {
   export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
   libcsv_geholt
-  emcmake cmake -S "$wurzel/web" -B "$wurzel/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$wurzel/web" -B "$wurzel/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLENVOKAT_WERROR=ON \
     -DPLENVOKAT_LIBCSV="$wurzel/build-web/libcsv/libcsv" >/dev/null
   cmake --build "$wurzel/build-web" -j "$(nproc)" "$@"
 }

@@ -4,6 +4,7 @@
 // The closed form against values known without it, the series against the closed
 // form, and the rows as CSV and JSON read back.
 #include "ergebnis.h"
+#include "hexziffern.h"
 #include "zahlentext.h"
 #include "zeitenreferenz.h"
 #include "zerlegen.h"
@@ -437,6 +438,54 @@ TEST(Ausgabe, JsonLiestSichZurueck)
             EXPECT_EQ(o.at("geschlossen").art, Jsonwert::Art::null);
         }
     }
+}
+
+// One field carried through, as its bytes in the output: CSV quotes exactly where this
+// program's own reader would otherwise split it, see a comment or lose its blanks.
+std::string durchgereicht(Format format, std::string_view feld)
+{
+    Spaltenplan plan;
+    plan.spalten = {Spalte::durch, Spalte::k1, Spalte::k2};
+    plan.namen = {"x", "k1", "k2"};
+    Ergebnis e;
+    e.wahrscheinlichkeit = 0.5;
+    e.irrtum = 0.5;
+    std::string text;
+    zeileschreiben({format, false}, plan, {1, 1, std::nullopt}, durchreiche({std::string(feld)}), e, text);
+    const std::string_view danach = format == Format::csv ? ",1,1," : ",\"k1\":1,";
+    const auto ende = text.find(danach);
+    return ende == std::string::npos ? text : text.substr(0, ende);
+}
+
+TEST(Ausgabe, CsvInAnfuehrungWoDerLeserSichIrrte)
+{
+    const std::vector<std::pair<std::string, std::string>> faelle{
+        {"a#b", "\"a#b\""},      {"a;b", "\"a;b\""},       {"a\tb", "\"a\tb\""},  {"a,b", "\"a,b\""},
+        {"a\"b", "\"a\"\"b\""},  {"a\nb", "\"a\nb\""},     {"a\rb", "\"a\rb\""},  {" a", "\" a\""},
+        {"a ", "\"a \""},        {"a b", "a b"},           {"a'b", "a'b"},        {"", ""},
+        {"\xC3\xA4", "\xC3\xA4"},
+    };
+    for (const auto& [feld, erwartet] : faelle) {
+        EXPECT_EQ(durchgereicht(Format::csv, feld), erwartet) << ::testing::PrintToString(feld);
+    }
+}
+
+TEST(Ausgabe, JsonMaskiertJedesSteuerzeichen)
+{
+    for (unsigned u = 0; u < 0x80; ++u) {
+        const std::string feld(1, static_cast<char>(u));
+        std::string erwartet;
+        if (u < 0x20) {
+            const auto hex = hexziffern(static_cast<unsigned char>(u));
+            erwartet = std::string("\\u00") + hex[0] + hex[1];
+        } else if (u == '"' || u == '\\') {
+            erwartet = "\\" + feld;
+        } else {
+            erwartet = feld;
+        }
+        EXPECT_EQ(durchgereicht(Format::json, feld), "{\"x\":\"" + erwartet + "\"") << "byte " << u;
+    }
+    EXPECT_EQ(durchgereicht(Format::json, "\x1f"), "{\"x\":\"\\u001f\"");
 }
 
 }  // namespace

@@ -33,5 +33,13 @@ if command -v man >/dev/null; then
   for stelle in "plenvokat-rechnen - is the second" "--zeiten T1 T2" "EXIT STATUS" "TABLES"; do
     grep -qF -- "$stelle" <<<"$text" || { echo "FAIL: the page lacks \"$stelle\""; exit 1; }
   done
+  # Both lists come from one table: an option that --help shows and the page's
+  # OPTIONS do not was added beside the table.
+  optionen=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$text")
+  for option in $("$tmp/wurzel/usr/bin/plenvokat-rechnen" --help | sed -n '/^Options:$/,/^$/p' \
+      | grep -oE -- '(^|[ ,])--?[A-Za-z0-9][A-Za-z0-9-]*' | tr -d ' ,'); do
+    grep -qE -- "(^|[ ,])$option([ ,[]|$)" <<<"$optionen" \
+      || { echo "FAIL: --help shows $option, the page's OPTIONS do not"; exit 1; }
+  done
 fi
 echo "PASS: installed with its manual page"

@@ -118,7 +118,8 @@ inline pid_t starten(const std::vector<std::string>& argumente, int ein, int aus
     return pid;
 }
 
-inline int warten(pid_t pid)
+// waitpid's status.
+inline int beendigung(pid_t pid)
 {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -126,6 +127,12 @@ inline int warten(pid_t pid)
             throw std::runtime_error("waitpid failed");
         }
     }
+    return status;
+}
+
+inline int warten(pid_t pid)
+{
+    const int status = beendigung(pid);
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }

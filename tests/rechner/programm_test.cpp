@@ -694,6 +694,16 @@ TEST(Tabelle, ReihenfolgeBeiVielenArbeitern)
     EXPECT_TRUE(viele.aus == einer.aus);
 }
 
+// The limit of -j is a number of threads it takes.
+TEST(Tabelle, HoechsteArbeiterzahl)
+{
+    const std::string eingabe = "12,30\n0,10\n";
+    const Lauf hoechst = lauf({"-t", "-j", "4096"}, eingabe);
+    EXPECT_EQ(hoechst.fehler, "");
+    EXPECT_EQ(hoechst.code, 0);
+    EXPECT_EQ(hoechst.aus, lauf({"-t", "-j", "1"}, eingabe).aus);
+}
+
 // Like "| head -n 1": the reader goes away, the program ends at once, quietly, with 0.
 TEST(Tabelle, GeschlossenesRohrEndetStillMitNull)
 {
@@ -983,7 +993,7 @@ bool lesenbis(int fd, std::string& text, std::chrono::seconds frist, Bedingung b
     return true;
 }
 
-// Ctrl-C while a table goes to a pipe: the bar wiped, the output whole rows, status 130.
+// Ctrl-C while a table goes to a pipe: the bar wiped, the output whole rows, ended by SIGINT.
 TEST(Unterbrechung, AnEinerZeilengrenzeMit130)
 {
     int master = -1;
@@ -1010,7 +1020,9 @@ TEST(Unterbrechung, AnEinerZeilengrenzeMit130)
     lesenbis(master, terminal, std::chrono::seconds(5), [](const std::string&) { return false; });
     ::close(rohr[0]);
     ::close(master);
-    EXPECT_EQ(warten(pid), 130);
+    // By the signal itself, not exit(130), so that a shell's loop stops too.
+    const int status = beendigung(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "waitpid's status " << status;
     ASSERT_TRUE(balken) << "no progress bar within 60 s: " << terminal;
     ASSERT_FALSE(aus.empty());
     EXPECT_EQ(aus.back(), '\n');

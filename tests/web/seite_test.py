@@ -21,7 +21,8 @@ from selenium.webdriver.common.keys import Keys
 import browser
 from browser import warten
 
-ENDE = '\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.'
+ENDE = ('\n\nOK schließt diese Meldung; Felder und Ergebnisse bleiben, wie sie sind.'
+        '\nAbort beendet die Rechnung und setzt die Seite auf ihren Anfang zurück.')
 AXE = Path(os.environ.get('PLENVOKAT_AXE', browser.WURZEL / 'build-web' / 'npm' / 'node_modules'
                           / 'axe-core' / 'axe.min.js'))
 
@@ -85,18 +86,109 @@ PAARE = [
 ]
 
 
+# What overlaps or runs out of its box: every line of text and every control, checked
+# against each other and against the box that holds it (whose overflow would cut or
+# spill it), and the page against the window's width.
+UEBERLAPPUNG = """
+const fehler = [];
+const sichtbar = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+const kasten = (e) => {
+  for (let p = e.parentElement; p; p = p.parentElement) {
+    const d = getComputedStyle(p).display;
+    if (d !== 'inline' && d !== 'contents') return p;
+  }
+  return document.documentElement;
+};
+const name = (e) => e.id || (e.className && String(e.className)) || e.tagName;
+const teile = [];
+const gehen = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let n = gehen.nextNode(); n; n = gehen.nextNode()) {
+  const e = n.parentElement;
+  if (!n.textContent.trim() || !sichtbar(e) || e.closest('svg, option, script, style')) continue;
+  const r = document.createRange();
+  r.selectNodeContents(n);
+  for (const z of r.getClientRects()) {
+    if (z.width > 0.5 && z.height > 0.5) teile.push({ e, z, was: n.textContent.trim().slice(0, 30) });
+  }
+}
+for (const e of document.querySelectorAll('input, button, progress, summary, svg, a')) {
+  if (sichtbar(e)) teile.push({ e, z: e.getBoundingClientRect(), was: '<' + name(e) + '>' });
+}
+const innen = (a, b) => a.left >= b.left - 1 && a.right <= b.right + 1 && a.top >= b.top - 1 && a.bottom <= b.bottom + 1;
+for (const t of teile) {
+  const k = t.e.matches('input, button, progress, summary, svg, a') ? kasten(t.e) : (t.e.closest('button, summary, a') ?? kasten(t.e));
+  if (!innen(t.z, k.getBoundingClientRect())) fehler.push(`${t.was} out of ${name(k)}`);
+}
+for (let i = 0; i < teile.length; ++i) {
+  for (let j = i + 1; j < teile.length; ++j) {
+    const a = teile[i], b = teile[j];
+    if (a.e.contains(b.e) || b.e.contains(a.e)) continue;
+    const x = Math.min(a.z.right, b.z.right) - Math.max(a.z.left, b.z.left);
+    const y = Math.min(a.z.bottom, b.z.bottom) - Math.max(a.z.top, b.z.top);
+    if (x > 1 && y > 1) fehler.push(`${a.was} over ${b.was}`);
+  }
+}
+if (document.documentElement.scrollWidth > window.innerWidth) {
+  fehler.push(`page ${document.documentElement.scrollWidth} px wide in ${window.innerWidth}`);
+}
+return fehler;
+"""
+
+# WCAG 1.4.12: the spacing a user's style may set.
+ABSTAENDE = """
+const s = document.createElement('style');
+s.textContent = '* { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }'
+  + ' p { margin-bottom: 2em !important; }';
+document.head.append(s);
+"""
+
+
 class Seite:
     """One browser on the page, with the window's controls by their ids."""
 
-    def __init__(self, server, sprache='de-DE', breite=800, hoehe=900):
-        self.browser = browser.Browser(sprache, breite, hoehe)
+    def __init__(self, server, sprache='de-DE', breite=800, hoehe=900, schrift=None, pfad=''):
+        self.browser = browser.Browser(sprache, breite, hoehe, schrift)
         self.d = self.browser.treiber
         self.server = server
+        self.pfad = pfad
         self.laden()
 
-    def laden(self):
-        self.d.get(self.server.adresse)
+    def laden(self, pfad=None):
+        self.d.get(self.server.adresse + (self.pfad if pfad is None else pfad))
         warten(lambda: self.js('return document.activeElement.id') == 'Editk1', 'the focus on Editk1 at start')
+
+    def bau(self):
+        """The folder of the build the page runs."""
+        return self.js('return new URL(".", document.querySelector("script[type=module]").src).href')
+
+    def ueberlappungen(self):
+        return self.js(UEBERLAPPUNG)
+
+    def axe(self):
+        self.js(AXE.read_text(encoding='utf-8'))
+        ergebnis = self.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'axe.run(document).then(r => fertig(JSON.stringify(r.violations)), e => fertig(String(e)));')
+        return json.loads(ergebnis)
+
+    def schema(self, dunkel):
+        self.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': [
+            {'name': 'prefers-color-scheme', 'value': 'dark' if dunkel else 'light'}]})
+
+    def zeilenmeldungen(self, gruende):
+        """The reader's reasons as the page shows them, by the page's own module."""
+        return self.d.execute_async_script(
+            'const [gruende, fertig] = arguments;'
+            'import(new URL("meldungen.js", document.querySelector("script[type=module]").src).href)'
+            '.then(m => fertig(gruende.map(m.zeilenmeldung)));', gruende)
+
+    def hochladen(self, datei, inhalt):
+        datei.write_bytes(inhalt)
+        self.js('document.getElementById("Tabellenstand").textContent = ""')
+        self.el('Tabellendatei').send_keys(str(datei))
+        warten(lambda: self.text('Tabellenstand') not in ('', f'{datei.name}: wird gerechnet …'),
+               f'the end of {datei.name}', frist=60)
+        return self.text('Tabellenstand')
 
     def js(self, skript, *argumente):
         return self.d.execute_script(skript, *argumente)
@@ -266,7 +358,7 @@ class Felder(Seitentest):
             ('1234567890', '5', '5', None),
             ('123456789', '0', '10000000', None),
             ('10000001', '0', '10000000', None),
-            ('-5', '0', '-5', None),
+            ('-5', '0', '-5', 'k1 is a negative count: -5'),  # the window would take it as 0
             (' 42', '0', '42', None),
             ('42 ', '3', '42 ', '"42 " is an invalid integer'),
             ('+7', '0', '7', None),
@@ -275,7 +367,7 @@ class Felder(Seitentest):
             ('0x10', '0', '16', None),
             ('%101', '0', '5', None),
             ('&17', '0', '15', None),
-            ('$FFFFFFFF', '0', '-1', None),
+            ('$FFFFFFFF', '0', '-1', 'k1 is a negative count: -1'),
             ('-', '8', '-', '"-" is an invalid integer'),
             ('1e3', '8', '1e3', '"1e3" is an invalid integer'),
             ('1ä', '8', '1ä', '"1ä" is an invalid integer'),
@@ -475,23 +567,54 @@ class Tastatur(Seitentest):
 
 
 class Zugang(Seitentest):
-    def axe(self):
-        self.seite.js(AXE.read_text(encoding='utf-8'))
-        ergebnis = self.seite.d.execute_async_script(
-            'const fertig = arguments[arguments.length - 1];'
-            'axe.run(document).then(r => fertig(JSON.stringify(r.violations)), e => fertig(String(e)));')
-        return json.loads(ergebnis)
+    def tearDown(self):
+        self.seite.schema(False)
+        super().tearDown()
 
     def test_axe_ohne_verstoss(self):
+        """In both schemes; axe's colour-contrast rule is AA."""
         s = self.seite
-        s.rechnen('12', '30')
-        s.el('Verhaeltnistitel').click()
-        self.assertEqual(self.axe(), [], 'with the ratio unfolded')
-        s.setzen('Editk1', 'x')
-        s.el('Buttonrechnen').click()
-        s.berichtstext()
-        self.assertEqual(self.axe(), [], 'with the report open')
-        s.el('FehlerOK').click()
+        for dunkel in (False, True):
+            with self.subTest(dunkel=dunkel):
+                s.schema(dunkel)
+                s.laden()
+                self.assertEqual(s.axe(), [], 'at start')
+                s.rechnen('12', '30')
+                s.el('Verhaeltnistitel').click()
+                self.assertEqual(s.axe(), [], 'with the result, its picture and the ratio unfolded')
+                s.setzen('Editk1', 'x')
+                s.el('Buttonrechnen').click()
+                s.berichtstext()
+                self.assertEqual(s.axe(), [], 'with the report open')
+                s.el('FehlerOK').click()
+                s.js('document.getElementById("Neuversion").hidden = false;'
+                     'document.getElementById("Buttonabbrechen").hidden = false;')
+                self.assertEqual(s.axe(), [], 'with the notice of a new build and Abbrechen')
+
+    def test_dunkel(self):
+        s = self.seite
+        farbe = ('const f = getComputedStyle(document.getElementById(arguments[0]))[arguments[1]].match(/[0-9.]+/g)'
+                 '.slice(0, 3).map(Number); return (0.2126 * f[0] + 0.7152 * f[1] + 0.0722 * f[2]) / 255;')
+        s.schema(True)
+        self.assertLess(s.js(farbe, 'TForm1', 'backgroundColor'), 0.25)
+        self.assertGreater(s.js(farbe, 'LabelText', 'color'), 0.75)
+        self.assertLess(s.js(farbe, 'Editk1', 'backgroundColor'), 0.25)
+        s.schema(False)
+        self.assertGreater(s.js(farbe, 'TForm1', 'backgroundColor'), 0.9)
+
+    def test_erzwungene_farben(self):
+        """The system's colours stay the system's, and every control keeps a border."""
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': [{'name': 'forced-colors', 'value': 'active'}]})
+        try:
+            self.assertTrue(s.js('return matchMedia("(forced-colors: active)").matches'))
+            for name in ('Editk1', 'Editk2', 'Buttonrechnen', 'Editt1'):
+                with self.subTest(name=name):
+                    stil = s.js('const s = getComputedStyle(document.getElementById(arguments[0]));'
+                                'return [s.borderTopStyle, parseFloat(s.borderTopWidth), s.forcedColorAdjust]', name)
+                    self.assertEqual(stil, ['solid', 1, 'auto'])
+        finally:
+            s.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
 
     def test_namen_und_ansage(self):
         s = self.seite
@@ -549,11 +672,11 @@ class Tabellenupload(Seitentest):
             self.assertEqual(a, b, f'output line {zeile}')
         self.assertEqual(herunter, lauf.stdout)
         self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'messungen-ergebnis.csv')
-        erwartet = []
-        for zeile in lauf.stderr.decode().splitlines():
-            ort, grund = zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
-            erwartet.append([ort, f'Zeile {ort}: {grund}'])
+        orte, gruende = zip(*(zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
+                              for zeile in lauf.stderr.decode().splitlines()))
+        erwartet = [[o, f'Zeile {o}: {g}'] for o, g in zip(orte, s.zeilenmeldungen(list(gruende)))]
         self.assertEqual(len(erwartet), 5, 'the row of 12.5 and four of negative counts')
+        self.assertEqual(erwartet[0][1], 'Zeile 5: k2 ist keine ganze Zahl: 12.5')
         self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")]'
                               '.map(e => [e.dataset.zeile, e.textContent])'), erwartet)
         self.assertEqual(s.text('Tabellenstand'), 'messungen.csv: gerechnet.')
@@ -561,17 +684,60 @@ class Tabellenupload(Seitentest):
 
 class Tabellenrand(Seitentest):
     def test_kopf_ohne_zaehlspalten(self):
+        """The command line's message in German, saying what to do in the page."""
         s = self.seite
         with tempfile.TemporaryDirectory() as ordner:
             datei = Path(ordner) / 'kopf.csv'
             datei.write_bytes(b'Probe,Zahl\nA,1\n')
             lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
-            s.el('Tabellendatei').send_keys(str(datei))
-            warten(lambda: s.text('Tabellenstand').startswith('kopf.csv:1:'), 'the header\'s message')
+            stand = s.hochladen(datei, datei.read_bytes())
         self.assertEqual((lauf.returncode, lauf.stdout), (2, b''))
-        self.assertEqual(s.text('Tabellenstand'),
-                         lauf.stderr.decode().splitlines()[0].removeprefix(f'plenvokat-rechnen: {Path(ordner)}/'))
+        self.assertIn('--k1 NAME', lauf.stderr.decode())
+        self.assertEqual(stand, 'kopf.csv, Zeile 1: Die Kopfzeile hat keine Spalte „k1“ (nur „Probe“, „Zahl“). '
+                                'Nennen Sie die Spalten der Counts in der Kopfzeile k1 und k2 und wählen Sie die Datei noch einmal.')
         self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+
+    def test_meldungen_deutsch(self):
+        """Every reason the reader gives, in German and with no option of the command line."""
+        gruende = [
+            ('double quote not closed', 'Anführungszeichen nicht geschlossen'),
+            ('row longer than 1048576 bytes: a double quote not closed?',
+             'Zeile länger als 1048576 Bytes: ein Anführungszeichen nicht geschlossen?'),
+            ('text after a closing double quote', 'Text nach einem schließenden Anführungszeichen'),
+            ('double quote inside a field that does not begin with one',
+             'Anführungszeichen in einem Feld, das nicht mit einem beginnt'),
+            ('t2 is empty', 't2 ist leer'),
+            ('k1 is a count above 10000000: 10000001', 'k1 ist ein Count über 10000000: 10000001'),
+            ('t1 must be a positive number: 0', 't1 muss eine positive Zahl sein: 0'),
+            ('1 column, expected 2 like the header', '1 Spalte, erwartet 2 wie in der Kopfzeile'),
+            ('3 columns, expected 2 or 4: "3,4"', '3 Spalten, erwartet 2 oder 4: „3,4“'),
+            ('5 columns, expected 4 like the rows before', '5 Spalten, erwartet 4 wie in den Zeilen davor'),
+        ]
+        self.assertEqual(self.seite.zeilenmeldungen([e for e, _ in gruende]), [d for _, d in gruende])
+
+    def test_fremde_dateien(self):
+        """A UTF-16 file is to be saved as UTF-8; a binary file's message wraps inside its
+        box on a phone, and the page stays as wide as the phone."""
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                            {'width': 360, 'height': 740, 'deviceScaleFactor': 1, 'mobile': True})
+        try:
+            s.laden()
+            with tempfile.TemporaryDirectory() as ordner:
+                stand = s.hochladen(Path(ordner) / 'utf16.csv', 'k1,k2\n12,30\n'.encode('utf-16'))
+                self.assertIn('speichern Sie sie als UTF-8', stand)
+                self.assertNotIn('--', stand)
+                programm = b'\x7fELF\x02\x01\x01' + bytes(range(256)) * 8
+                stand = s.hochladen(Path(ordner) / 'programm.csv', programm)
+            self.assertIn('keine Textdatei', stand)
+            self.assertNotIn('--', stand)
+            rechts = s.js('return document.getElementById("Tabellenstand").getBoundingClientRect().right')
+            self.assertLessEqual(rechts, 360)
+            self.assertEqual(s.js('return document.documentElement.scrollWidth'), 360)
+            self.assertEqual(s.ueberlappungen(), [])
+            self.assertEqual(s.axe(), [], 'with the message shown')
+        finally:
+            s.d.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
     def test_escape_beendet_die_tabelle(self):
         s = self.seite
@@ -636,8 +802,10 @@ class Tabellenwerke(Seitentest):
             lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
                                   env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=False)
             self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())
-            erwartet = [zeile.removeprefix(f'plenvokat-rechnen: {datei}:') for zeile in lauf.stderr.decode().splitlines()]
-            erwartet = [f'{len(erwartet)} Zeilen nicht gerechnet:'] + [f'Zeile {z}' for z in erwartet]
+            orte, gruende = zip(*(zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
+                                  for zeile in lauf.stderr.decode().splitlines()))
+            erwartet = [f'{len(orte)} Zeilen nicht gerechnet:'] + [
+                f'Zeile {o}: {g}' for o, g in zip(orte, self.seite.zeilenmeldungen(list(gruende)))]
             # Each worker's rows, the faulty ones among them, in order and on their lines;
             # the second time on 7 the workers of the first wait for it.
             for werke in (1, 7, 7):

@@ -91,9 +91,10 @@ PAARE = [
 # spill it), and the page against the window's width.
 UEBERLAPPUNG = """
 const fehler = [];
-const sichtbar = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+const wurzel = document.querySelector('dialog:modal') ?? document.body;  // a modal report covers the page
+const sichtbar = (e) => e.getClientRects().length > 0 && e.checkVisibility({ checkVisibilityCSS: true });
 const kasten = (e) => {
-  for (let p = e.parentElement; p; p = p.parentElement) {
+  for (let p = e; p; p = p.parentElement) {
     const d = getComputedStyle(p).display;
     if (d !== 'inline' && d !== 'contents') return p;
   }
@@ -101,7 +102,7 @@ const kasten = (e) => {
 };
 const name = (e) => e.id || (e.className && String(e.className)) || e.tagName;
 const teile = [];
-const gehen = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+const gehen = document.createTreeWalker(wurzel, NodeFilter.SHOW_TEXT);
 for (let n = gehen.nextNode(); n; n = gehen.nextNode()) {
   const e = n.parentElement;
   if (!n.textContent.trim() || !sichtbar(e) || e.closest('svg, option, script, style')) continue;
@@ -111,12 +112,13 @@ for (let n = gehen.nextNode(); n; n = gehen.nextNode()) {
     if (z.width > 0.5 && z.height > 0.5) teile.push({ e, z, was: n.textContent.trim().slice(0, 30) });
   }
 }
-for (const e of document.querySelectorAll('input, button, progress, summary, svg, a')) {
+for (const e of wurzel.querySelectorAll('input, button, progress, summary, svg, a')) {
   if (sichtbar(e)) teile.push({ e, z: e.getBoundingClientRect(), was: '<' + name(e) + '>' });
 }
 const innen = (a, b) => a.left >= b.left - 1 && a.right <= b.right + 1 && a.top >= b.top - 1 && a.bottom <= b.bottom + 1;
 for (const t of teile) {
-  const k = t.e.matches('input, button, progress, summary, svg, a') ? kasten(t.e) : (t.e.closest('button, summary, a') ?? kasten(t.e));
+  const k = t.e.matches('input, button, progress, summary, svg, a') ? kasten(t.e.parentElement)
+    : (t.e.closest('button, summary, a') ?? kasten(t.e));
   if (!innen(t.z, k.getBoundingClientRect())) fehler.push(`${t.was} out of ${name(k)}`);
 }
 for (let i = 0; i < teile.length; ++i) {
@@ -128,7 +130,7 @@ for (let i = 0; i < teile.length; ++i) {
     if (x > 1 && y > 1) fehler.push(`${a.was} over ${b.was}`);
   }
 }
-if (document.documentElement.scrollWidth > window.innerWidth) {
+if (wurzel === document.body && document.documentElement.scrollWidth > window.innerWidth) {
   fehler.push(`page ${document.documentElement.scrollWidth} px wide in ${window.innerWidth}`);
 }
 return fehler;
@@ -329,11 +331,34 @@ class Ergebnisse(Seitentest):
         s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
         self.assertEqual(self.verhaeltnis(), [True, True, '', '', ''], 'Escape empties it with the results')
 
+    def test_bild_des_verhaeltnisses(self):
+        s = self.seite
+        bild = ('const b = document.getElementById("Bild"), svg = document.getElementById("Bildsvg");'
+                'return [b.hidden, svg.querySelectorAll("polygon").length, svg.querySelectorAll(".median").length,'
+                ' svg.querySelectorAll(".gleich").length, document.getElementById("Bildtext").textContent]')
+        s.rechnen('12', '30')
+        versteckt, flaechen, median, gleich, text = s.js(bild)
+        self.assertEqual((versteckt, flaechen, median, gleich), (False, 2, 1, 1))
+        self.assertIn('der Median 2,42', text)
+        self.assertIn('von 1,29 bis 4,82', text)
+        self.assertEqual(s.el('Bildsvg').accessible_name, 'Wie wahrscheinlich jedes Verhältnis der Raten ist')
+        # The curve's highest point lies near the median on the axis of ln r.
+        spitze = s.js('const p = document.querySelector("#Bildsvg .dichte").getAttribute("points").split(" ")'
+                      '.map(q => q.split(",").map(Number)); const m = Number(document.querySelector("#Bildsvg .median")'
+                      '.getAttribute("x1")); const h = p.reduce((a, b) => (b[1] < a[1] ? b : a)); return [h[0], m];')
+        self.assertAlmostEqual(spitze[0], spitze[1], delta=8)
+        s.rechnen('0', '2000')  # far from equal rates: no line at 1
+        self.assertEqual(s.js(bild)[:4], [False, 2, 1, 0])
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertTrue(s.js(bild)[0])
+
     def test_messzeiten_fehler(self):
         s = self.seite
         for t1, t2, meldung in [('0', '1', 't1 must be a positive number: 0.'),
                                 ('1', '', 't2 is empty.'),
-                                ('1.5', '1', '"1.5" is an invalid float.')]:
+                                ('1.5', '1', '"1.5" is an invalid float.'),
+                                ('1e400', '1', 't1 must be a positive number: 1e400.'),  # not the largest double
+                                ('1', '1e-400', 't2 must be a positive number: 1e-400.')]:
             with self.subTest(t1=t1, t2=t2):
                 s.tippen('Editt1', t1)
                 s.tippen('Editt2', t2)
@@ -395,6 +420,7 @@ class Felder(Seitentest):
             ('12a', '123456789012', '"12a" is an invalid integer', ('12a', '')),
             ('25', 'x', '"x" is an invalid integer', ('25', 'x')),
             ('99999999', '-', '"-" is an invalid integer', ('10000000', '-')),
+            ('5', '-3', 'k2 is a negative count: -3', ('5', '-3')),  # computed as 0 in the window
         ]
         s = self.seite
         for k1, k2, meldung, felder in faelle:
@@ -537,6 +563,49 @@ class LangeRechnung(Seitentest):
         s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
 
 
+class Abbrechen(Seitentest):
+    """The button beside rechnen that does what Escape does, for a phone."""
+
+    def sichtbar(self):
+        return self.seite.js('return !document.getElementById("Buttonabbrechen").hidden')
+
+    def test_waehrend_der_rechnung(self):
+        s = self.seite
+        s.rechnen('1', '3')
+        self.assertFalse(self.sichtbar(), 'hidden at rest')
+        knopf = s.js(LangeRechnung.LANG + 'const b = document.getElementById("Buttonabbrechen");'
+                     'const vorher = [b.hidden, document.getElementById("Buttonrechnen").textContent];'
+                     'b.click(); return vorher;')
+        self.assertEqual(knopf, [False, 'in Arbeit'])
+        self.assertEqual([s.text(n) for n in ('Labelp', 'LabelIrrtum', 'Labelvorzeitig', 'Buttonrechnen')],
+                         ['', '', '', 'rechnen'])
+        self.assertFalse(self.sichtbar())
+        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+
+    def test_tabelle_endet_allein(self):
+        """Escape and Abbrechen on a table end the table and keep the pair's result."""
+        s = self.seite
+        s.rechnen('1', '3')
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'lang.csv'
+            datei.write_bytes(b'k1,k2\n' + b'1000000,1000000\n' * 20000)  # minutes of work on any machine
+            for wie in ('Escape', 'Abbrechen'):
+                with self.subTest(wie=wie):
+                    s.el('Tabellendatei').send_keys(str(datei))
+                    warten(lambda: s.text('Tabellenstand') == 'lang.csv: wird gerechnet …', 'the table running')
+                    warten(self.sichtbar, 'Abbrechen shown')
+                    if wie == 'Escape':
+                        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+                    else:
+                        s.el('Buttonabbrechen').click()
+                    self.assertEqual(s.text('Tabellenstand'), 'Abgebrochen.')
+                    self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum')), ('  81 %', '  19 %'))
+                    warten(lambda: not self.sichtbar(), 'Abbrechen hidden again')
+            # Escape at rest clears the pair as before.
+            s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+            self.assertEqual(s.text('Labelp'), '')
+
+
 class Tastatur(Seitentest):
     def test_tabreihenfolge_und_enter_auf_dem_knopf(self):
         s = self.seite
@@ -639,10 +708,74 @@ class Telefon(unittest.TestCase):
                     rechts = seite.js('return document.getElementById(arguments[0]).getBoundingClientRect().right', name)
                     self.assertLessEqual(rechts, 360)
             self.assertEqual(seite.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+            # Every control a finger can hit, the ones shown only at times too.
+            seite.js('document.getElementById("Buttonabbrechen").hidden = false;'
+                     'document.getElementById("Neuversion").hidden = false;'
+                     'document.getElementById("Tabellenergebnis").hidden = false;')
+            klein = seite.js('return [...document.querySelectorAll("input, button, summary, a")]'
+                             '.filter(e => e.getClientRects().length > 0).map(e => [e.id || e.tagName,'
+                             ' e.getBoundingClientRect()]).filter(([, r]) => r.width < 44 || r.height < 44)'
+                             '.map(([n, r]) => `${n} ${r.width} x ${r.height}`)')
+            self.assertEqual(klein, [], 'touch targets under 44 x 44 CSS px')
+            self.assertEqual(seite.ueberlappungen(), [])
             self.assertEqual(seite.fehler(), [])
         finally:
             seite.beenden()
             server.beenden()
+
+
+class Schrift(unittest.TestCase):
+    """The user's text settings: the page's sizes follow the browser's font size, and a
+    minimum font size or WCAG 1.4.12 spacing makes nothing overlap or run out of its box."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = browser.Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.beenden()
+
+    def zustaende(self, seite):
+        """The page with a result, its ratio unfolded, and with the report open."""
+        seite.rechnen('0', '30')
+        seite.el('Verhaeltnistitel').click()
+        seite.js('document.getElementById("Buttonabbrechen").hidden = false;')
+        yield 'result'
+        seite.setzen('Editk1', '42 ')
+        seite.el('Buttonrechnen').click()
+        seite.berichtstext()
+        yield 'report'
+
+    def pruefen(self, schrift=None, abstaende=False):
+        for breite in (1280, 360):
+            seite = Seite(self.server, schrift=schrift)
+            try:
+                seite.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': breite, 'height': 900, 'deviceScaleFactor': 1, 'mobile': breite < 500})
+                seite.laden()
+                if abstaende:
+                    seite.js(ABSTAENDE)
+                for zustand in self.zustaende(seite):
+                    with self.subTest(breite=breite, zustand=zustand):
+                        self.assertEqual(seite.ueberlappungen(), [])
+                yield seite
+            finally:
+                seite.beenden()
+
+    def test_schriftgroesse_des_browsers(self):
+        for seite in self.pruefen({'default_font_size': 32}):
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("Labelptext")).fontSize'), '32px')
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("Buttonrechnen")).fontSize'), '32px')
+
+    def test_mindestschrift_24(self):
+        for seite in self.pruefen({'minimum_font_size': 24, 'minimum_logical_font_size': 24}):
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("Fehlertext")).fontSize'), '24px')
+
+    def test_textabstaende(self):
+        for seite in self.pruefen(abstaende=True):
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("LabelText")).letterSpacing'),
+                             '1.92px')
 
 
 class Tabellenupload(Seitentest):

@@ -7,9 +7,12 @@ error report, Escape and a second click during a long calculation, keys and Tab 
 offline use, accessibility (axe-core) and a console without errors."""
 
 import base64
+import gzip
 import json
 import os
 import random
+import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -1005,6 +1008,142 @@ class Offline(unittest.TestCase):
             seite.beenden()
             if server.faden.is_alive():
                 server.beenden()
+
+
+def bauen(seite, teile):
+    """The build's last step, as web/CMakeLists.txt runs it: teile into a folder of seite
+    named by their stamp, index.html and the service worker written anew."""
+    bei = sorted(p.name for p in seite.iterdir() if p.is_file() and p.name not in ('index.html', 'dienst.js'))
+    web = browser.WURZEL / 'web'
+    subprocess.run(['cmake', f'-DSEITE={seite}', f'-DTEILE={teile}', f'-DBEI={",".join(bei)}',
+                    f'-DINDEX={web / "index.html"}', f'-DVORLAGE={web / "dienst.js"}',
+                    '-P', str(web / 'dienststempel.cmake')], check=True, capture_output=True)
+    return re.search(r'src="([0-9a-f]+)/seite.js"', (seite / 'index.html').read_text()).group(1)
+
+
+def dienstbereit(seite):
+    seite.d.execute_async_script('const fertig = arguments[arguments.length - 1];'
+                                 'navigator.serviceWorker.ready.then(() => fertig(true));')
+    warten(lambda: seite.js('return navigator.serviceWorker.controller !== null'),
+           'the service worker controlling the page')
+
+
+class Neuebauten(unittest.TestCase):
+    """A new build on the server: an open page goes on with its own build's files, its
+    workers too, and is told of the new one; one reload shows the new one, also after a
+    change of index.html alone; offline the last page served."""
+
+    def test_neuer_bau_und_geaenderte_seite(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            seite = Path(ordner) / 'seite'
+            teile = Path(ordner) / 'teile'
+            shutil.copytree(browser.seitenordner(), seite)
+            shutil.copytree(browser.seitenordner().parent / 'teile', teile)
+            server = browser.Server(seite)
+            s = Seite(server)
+            try:
+                dienstbereit(s)
+                alt = s.bau()
+                stil = teile / 'seite.css'
+                stil.write_text(stil.read_text() + '\n/* B */\n')
+                b = bauen(seite, teile)
+                self.assertNotIn(b, alt)
+                self.assertFalse((seite / alt.rstrip('/').rsplit('/', 1)[1]).exists(), 'the old files are gone')
+                # Two new workers in the old page, after the new build: the second computes.
+                for _ in range(2):
+                    s.js(LangeRechnung.LANG + 'document.activeElement.dispatchEvent('
+                         'new KeyboardEvent("keydown", {key: "Escape", bubbles: true}));')
+                self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                self.assertEqual(s.bau(), alt)
+                self.assertTrue(s.js('return document.getElementById("Neuversion").hidden'))
+                s.js('navigator.serviceWorker.getRegistration().then(r => r.update())')
+                warten(lambda: s.js('return !document.getElementById("Neuversion").hidden'),
+                       'the notice of the new build')
+                self.assertEqual(s.text('Neuversion'), 'Neue Version – neu laden')
+                s.el('Neuladen').click()
+                warten(lambda: s.bau().endswith(f'/{b}/'), 'the new build after the notice')
+                # A build while no page is open is shown at the next load.
+                stil.write_text(stil.read_text() + '\n/* C */\n')
+                c = bauen(seite, teile)
+                s.laden()
+                self.assertTrue(s.bau().endswith(f'/{c}/'), 'the new build at the first reload')
+                self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                # index.html changed, the service worker the same.
+                seitendatei = seite / 'index.html'
+                seitendatei.write_text(seitendatei.read_text().replace('Messzeiten (wahlweise)', 'Messzeiten (neu)'))
+                s.laden()
+                self.assertEqual(s.text('Zeitentitel'), 'Messzeiten (neu)')
+                server.beenden()
+                s.laden()
+                self.assertEqual(s.text('Zeitentitel'), 'Messzeiten (neu)', 'offline: the page as last served')
+                self.assertEqual(s.rechnen('0', '10'), ('  99,951 %', '    0,049 %'))
+                self.assertEqual(s.fehler(), [])
+            finally:
+                s.beenden()
+                if server.faden.is_alive():
+                    server.beenden()
+
+
+class OhneSchraegstrich(unittest.TestCase):
+    """The page in a folder of the server's: offline at its address without the final
+    slash too, which the server would redirect."""
+
+    def test_offline_ohne_schraegstrich(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            (Path(ordner) / 'plenvokat').symlink_to(browser.seitenordner(), target_is_directory=True)
+            server = browser.Server(Path(ordner))
+            s = Seite(server, pfad='plenvokat')
+            try:
+                dienstbereit(s)
+                self.assertEqual(s.js('return navigator.serviceWorker.getRegistration().then(r => r.scope)'),
+                                 f'{server.adresse}plenvokat')
+                server.beenden()
+                for pfad in ('plenvokat', 'plenvokat/'):
+                    with self.subTest(pfad=pfad):
+                        s.laden(pfad)
+                        self.assertEqual(s.d.current_url, f'{server.adresse}plenvokat/')
+                        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                self.assertEqual(s.fehler(), [])
+            finally:
+                s.beenden()
+                if server.faden.is_alive():
+                    server.beenden()
+
+
+class Symbole(Seitentest):
+    def test_manifest_und_symbole(self):
+        """192 and 512 px, a maskable one and the apple-touch-icon, each of its size."""
+        s = self.seite
+        symbole = s.d.execute_async_script('''
+            const fertig = arguments[arguments.length - 1];
+            const groesse = (adresse) => fetch(adresse).then(r => r.blob()).then(createImageBitmap)
+              .then(b => `${b.width}x${b.height}`);
+            (async () => {
+              const m = await (await fetch("manifest.webmanifest")).json();
+              const liste = [];
+              for (const i of m.icons.filter(i => i.type === "image/png")) {
+                liste.push([i.sizes, i.purpose, await groesse(i.src)]);
+              }
+              const apfel = document.querySelector("link[rel=apple-touch-icon]").href;
+              liste.push(["apple", "", await groesse(apfel)]);
+              fertig(liste);
+            })();''')
+        self.assertIn(['192x192', 'any', '192x192'], symbole)
+        self.assertIn(['512x512', 'any', '512x512'], symbole)
+        self.assertIn(['512x512', 'maskable', '512x512'], symbole)
+        self.assertIn(['apple', '', '180x180'], symbole)
+        for groesse, _, echt in symbole[:-1]:
+            self.assertEqual(groesse, echt)
+
+    def test_groesse_der_seite(self):
+        """What a first visit loads: at most 600 kB, 250 kB with gzip."""
+        ordner = browser.seitenordner()
+        bau = re.search(r'src="([0-9a-f]+)/seite.js"', (ordner / 'index.html').read_text()).group(1)
+        dateien = [p for p in ordner.iterdir() if p.is_file()] + list((ordner / bau).iterdir())
+        roh = sum(p.stat().st_size for p in dateien)
+        gepackt = sum(len(gzip.compress(p.read_bytes(), 9)) for p in dateien)
+        self.assertLessEqual(roh, 600_000)
+        self.assertLessEqual(gepackt, 250_000)
 
 
 if __name__ == '__main__':

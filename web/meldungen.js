@@ -84,15 +84,39 @@ export function zeilenmeldung(text) {
   return (uebersetzen(zeilen, text) ?? `nicht gelesen (${text})`) + art(text);
 }
 
-// The message that ends a table: "line: reason" from the header's check, or " reason"
-// when the table could not be read at all.
+let spaltenfrage = null;
+
+// f(datei, zeile, namen) is called for a header that names no column k1 or k2: the file,
+// the header's line and the names of its first columns (twelve at most, as the reader
+// lists them), for the page to let the user choose the columns; true when it does.
+export function spaltenfragen(f) {
+  spaltenfrage = f;
+}
+
+function namenlesen(liste) {
+  const namen = [];
+  const muster = /"((?:[^"]|"(?!, "|$))*)"(?:, |$)/gy;
+  for (let t = muster.exec(liste); t !== null; t = muster.exec(liste)) {
+    namen.push(t[1]);
+  }
+  return namen;
+}
+
+// The message that ends a table (datei: the File): "line: reason" from the header's
+// check, or " reason" when the table could not be read at all.
 export function tabellenmeldung(datei, meldung) {
   const m = /^(\d+): (.*)$/s.exec(meldung);
   if (m === null) {
-    return `${datei}: nicht gerechnet (${meldung.trim()}).`;
+    return `${datei.name}: nicht gerechnet (${meldung.trim()}).`;
   }
   const [, zeile, text] = m;
+  const ohne = new RegExp(`^header: no column "k[12]" ${liste}; name the columns`, 's').exec(text);
+  const namen = ohne && spaltenfrage && !art(text) ? namenlesen(ohne[1].replace(/, \.\.\.$/, '')) : [];
+  if (namen.length >= 2 && spaltenfrage(datei, Number(zeile), namen)) {
+    const deutsch = uebersetzen(kopf, text).replace(rat, ' Wählen Sie unten, welche Spalten die Counts sind.');
+    return `${datei.name}, Zeile ${zeile}: ${deutsch}`;
+  }
   const deutsch = uebersetzen(kopf, text) ?? uebersetzen(zeilen, text) ?? `nicht gerechnet (${text})`;
   const hinweis = art(text);
-  return `${datei}, Zeile ${zeile}: ${hinweis ? deutsch.replace(rat, '') : deutsch}${hinweis}`;
+  return `${datei.name}, Zeile ${zeile}: ${hinweis ? deutsch.replace(rat, '') : deutsch}${hinweis}`;
 }

@@ -7,7 +7,9 @@
 import plenvokatmodul from './plenvokat.js';
 import { zeichnen } from './bild.js';
 import { felderuebernehmen, nurziffern, zeitenuebernehmen } from './felder.js';
-import { tabellebeenden, tabelleeinrichten } from './tabelle.js';
+import { spaltenfragen } from './meldungen.js';
+import { umbenannt } from './spalten.js';
+import { tabellebeenden, tabelleeinrichten, tabellerechnen } from './tabelle.js';
 import { trennerlesen } from './trenner.js';
 
 const bau = new URL('.', import.meta.url).href;  // this build's folder: its workers must be of it
@@ -244,8 +246,48 @@ Buttonabbrechen.addEventListener('click', abbrechen);
 // A table runs while its progress shows.
 new MutationObserver(() => {
   tabellelaeuft = !element('Tabellenfortschritt').hidden;
+  if (tabellelaeuft) {
+    element('Spaltenwahl').hidden = true;
+  }
   knoepfesetzen();
 }).observe(element('Tabellenfortschritt'), { attributes: true, attributeFilter: ['hidden'] });
+
+// --- The columns of a table whose header names no k1 and k2, chosen in the page --------
+
+const spaltenfelder = ['Spaltek1', 'Spaltek2', 'Spaltet1', 'Spaltet2'].map(element);
+let spaltendatei = null;  // {datei, zeile, anzahl}
+
+spaltenfragen((datei, zeile, namen) => {
+  spaltendatei = { datei, zeile, anzahl: namen.length };
+  spaltenfelder.forEach((feld, i) => {
+    const optionen = namen.map((name, j) => new Option(name, String(j), false, j === i && i < 2));
+    if (i >= 2) {
+      optionen.unshift(new Option('keine', '-1', true, true));
+    }
+    feld.replaceChildren(...optionen);
+  });
+  element('Spaltenwahl').hidden = false;
+  return true;
+});
+
+element('Spaltenrechnen').addEventListener('click', async () => {
+  const wahl = spaltenfelder.map((feld) => Number(feld.value));
+  const gewaehlt = wahl.filter((w) => w >= 0);
+  if (spaltendatei === null || wahl[0] < 0 || wahl[1] < 0 || (wahl[2] < 0) !== (wahl[3] < 0)
+      || new Set(gewaehlt).size !== gewaehlt.length) {
+    element('Tabellenstand').textContent = 'Wählen Sie verschiedene Spalten für k1 und k2, '
+      + 'für t1 und t2 beide oder keine.';
+    return;
+  }
+  const { datei, zeile, anzahl } = spaltendatei;
+  const neu = await umbenannt(datei, zeile, wahl, anzahl);
+  if (neu === null) {
+    element('Tabellenstand').textContent = `${datei.name}: In dieser Kopfzeile lassen sich die Spalten hier nicht `
+      + 'wählen; nennen Sie die Spalten der Counts in der Kopfzeile k1 und k2.';
+    return;
+  }
+  tabellerechnen(neu, trenner);
+});
 
 // --- The error report: OK ignores, Abort ends the calculation and resets the page -------
 

@@ -148,7 +148,7 @@ function ausschnitt(stuecke, von, bis) {
 
 // Computes the table in datei with the page's separators, on as many workers as the
 // browser has cores.
-async function tabellerechnen(datei, trenner) {
+export async function tabellerechnen(datei, trenner) {
   tabellebeenden();
   const anfang = performance.now();
   const anzahl = werkzahl();
@@ -323,7 +323,7 @@ async function tabellerechnen(datei, trenner) {
   document.documentElement.dataset.tabellendauer = String(performance.now() - anfang);  // bench/web_bench.py
   kopffehler = schnittende.kopffehler || kopffehler;
   if (kopffehler) {
-    zeigen(tabellenmeldung(datei.name, kopffehler));
+    zeigen(tabellenmeldung(datei, kopffehler));
     return;
   }
   herunterladen(datei, [schnittende.kopf, ...ausgaben]);

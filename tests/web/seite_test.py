@@ -20,6 +20,7 @@ from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 import browser
 from browser import warten
@@ -830,8 +831,47 @@ class Tabellenrand(Seitentest):
         self.assertEqual((lauf.returncode, lauf.stdout), (2, b''))
         self.assertIn('--k1 NAME', lauf.stderr.decode())
         self.assertEqual(stand, 'kopf.csv, Zeile 1: Die Kopfzeile hat keine Spalte „k1“ (nur „Probe“, „Zahl“). '
-                                'Nennen Sie die Spalten der Counts in der Kopfzeile k1 und k2 und wählen Sie die Datei noch einmal.')
+                                'Wählen Sie unten, welche Spalten die Counts sind.')
+        self.assertTrue(s.js('return !document.getElementById("Spaltenwahl").hidden'))
+        # Where the page cannot offer the choice, the header is to be edited.
+        nennen = s.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'import(new URL("meldungen.js", document.querySelector("script[type=module]").src).href).then(m =>'
+            ' fertig(m.tabellenmeldung({name: "a.csv"}, arguments[0])));',
+            '2: header: no column "k2" (the header has "x"); name the columns of the counts with --k1 NAME --k2 NAME')
+        self.assertEqual(nennen, 'a.csv, Zeile 2: Die Kopfzeile hat keine Spalte „k2“ (nur „x“). Nennen Sie die '
+                                 'Spalten der Counts in der Kopfzeile k1 und k2 und wählen Sie die Datei noch einmal.')
         self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+
+    def test_spalten_waehlen(self):
+        """The page's counterpart of --k1, --k2, --t1 and --t2: the command line's bytes and rows."""
+        s = self.seite
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'proben.csv'
+            inhalt = ('\ufeff# Proben\r\n"Probe";"Zahl ""A""";Zahl B;Dauer A;Dauer B\r\nP1;12;30;1;2\r\n'
+                      'P2;-4;1;1;1\r\nP3;120;35;60;10\r\n').encode()
+            datei.write_bytes(inhalt)
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei), '--k1', 'Zahl "A"', '--k2', 'Zahl B',
+                                   '--t1', 'Dauer A', '--t2', 'Dauer B'], capture_output=True, check=False,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'})
+            self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())
+            self.assertIn(':4: k1 is a negative count: -4', lauf.stderr.decode())
+            stand = s.hochladen(datei, inhalt)
+            self.assertIn('Wählen Sie unten', stand)
+            optionen = s.js('return [...document.getElementById("Spaltet1").options].map(o => o.text)')
+            self.assertEqual(optionen, ['keine', 'Probe', 'Zahl "A"', 'Zahl B', 'Dauer A', 'Dauer B'])
+            self.assertEqual(s.axe(), [], 'with the column choice')
+            for feld, name in (('Spaltek1', 'Zahl "A"'), ('Spaltek2', 'Zahl B'), ('Spaltet1', 'Dauer A'),
+                               ('Spaltet2', 'Dauer B')):
+                Select(s.el(feld)).select_by_visible_text(name)
+            s.el('Spaltenrechnen').click()
+            warten(lambda: s.text('Tabellenstand') == 'proben.csv: gerechnet.',
+                   f'the table computed, or else: {s.text("Tabellenstand")}')
+            self.assertTrue(s.js('return document.getElementById("Spaltenwahl").hidden'))
+        self.assertEqual(s.herunterladen(), lauf.stdout)
+        self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'proben-ergebnis.csv')
+        self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)'),
+                         ['Zeile 4: k1 ist ein negativer Count: -4'])
 
     def test_meldungen_deutsch(self):
         """Every reason the reader gives, in German and with no option of the command line."""

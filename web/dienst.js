@@ -25,11 +25,12 @@ const seitenvorrat = 'plenvokat-seite';
 const behalten = 3;  // builds whose files stay cached for pages still open
 const frist = 4000;  // ms for the network before the page comes from the cache
 
+// A build's files never change under their name, so the browser's copy of them will do.
 self.addEventListener('install', (ereignis) => {
-  const neu = (liste) => liste.map((datei) => new Request(new URL(datei, wurzel), { cache: 'reload' }));
+  const adressen = (liste, art) => liste.map((datei) => new Request(new URL(datei, wurzel), { cache: art }));
   ereignis.waitUntil(Promise.all([
-    caches.open(bauvorrat(stempel)).then((c) => c.addAll(neu(baudateien.map((d) => `${stempel}/${d}`)))),
-    caches.open(seitenvorrat).then((c) => c.addAll(neu(seitendateien))),
+    caches.open(bauvorrat(stempel)).then((c) => c.addAll(adressen(baudateien.map((d) => `${stempel}/${d}`), 'default'))),
+    caches.open(seitenvorrat).then((c) => c.addAll(adressen(seitendateien, 'reload'))),
   ]).then(() => self.skipWaiting()));
 });
 
@@ -51,11 +52,13 @@ function mitfrist(versprechen) {
   return Promise.race([versprechen, new Promise((_, nein) => { setTimeout(() => nein(new Error('Frist')), frist); })]);
 }
 
-// The page: from the network, kept for the next load without one.
+// The page: from the network, kept for the next load without one. Fetched whole, not
+// revalidated: a server's Last-Modified counts whole seconds, and a file changed within
+// the second of the one before would be taken as unchanged.
 async function seite(anfrage) {
   const vorrat = await caches.open(seitenvorrat);
   try {
-    const antwort = await mitfrist(fetch(anfrage.url, { cache: 'no-cache', credentials: 'same-origin' }));
+    const antwort = await mitfrist(fetch(anfrage.url, { cache: 'reload', credentials: 'same-origin' }));
     if (antwort.ok && !antwort.redirected) {
       await vorrat.put(wurzel, antwort.clone());
       return antwort;
@@ -84,7 +87,7 @@ async function baudatei(anfrage, name) {
 async function beidatei(anfrage) {
   const vorrat = await caches.open(seitenvorrat);
   try {
-    const antwort = await mitfrist(fetch(anfrage, { cache: 'no-cache' }));
+    const antwort = await mitfrist(fetch(anfrage, { cache: 'reload' }));
     if (antwort.ok) {
       await vorrat.put(anfrage, antwort.clone());
       return antwort;

@@ -110,15 +110,26 @@ function labelsleeren() {
   verhaeltniszeigen(null);
 }
 
-// The rate ratio under the results: its picture, and its line folded or not as the
-// user left it.
+// The rate ratio under the results: its line, folded or not as the user left it, and
+// its picture, drawn in a task of its own so that the result shows first.
 function verhaeltniszeigen(texte) {
   verhaeltnis.hidden = texte === null;
   verhaeltnistexte.forEach((feld, i) => { feld.textContent = texte?.[i] ?? ''; });
-  const bild = texte === null || modul === null ? null : zeichnen(element('Bildsvg'), modul, messung);
-  element('Bild').hidden = bild === null;
-  element('Bildtext').textContent = bild === null ? ''
-    : ` Die Kurve zeigt die Dichte des Verhältnisses zweite/erste auf logarithmischer Achse; die senkrechte Linie ist der Median ${texte[0]}, die dunkle Fläche das Glaubwürdigkeitsintervall (95 %) von ${texte[1]} bis ${texte[2]}${bild.gleich ? ', die gestrichelte Linie das Verhältnis 1 (gleiche Raten)' : ''}.`;
+  element('Bild').hidden = true;
+  element('Bildtext').textContent = '';
+  if (texte === null || modul === null) {
+    return;
+  }
+  const fuer = auftrag;
+  setTimeout(() => {
+    if (fuer !== auftrag || verhaeltnis.hidden) {
+      return;  // ended or replaced meanwhile
+    }
+    const bild = zeichnen(element('Bildsvg'), modul, messung);
+    element('Bild').hidden = bild === null;
+    element('Bildtext').textContent = bild === null ? ''
+      : ` Die Kurve zeigt die Dichte des Verhältnisses zweite/erste auf logarithmischer Achse; die senkrechte Linie ist der Median ${texte[0]}, die dunkle Fläche das Glaubwürdigkeitsintervall (95 %) von ${texte[1]} bis ${texte[2]}${bild.gleich ? ', die gestrichelte Linie das Verhältnis 1 (gleiche Raten)' : ''}.`;
+  });
 }
 
 // A worker of another build than the page: not used, and the user asked to load the new one.
@@ -142,9 +153,6 @@ function antwort(ereignis) {
   laufend = false;
   knoepfesetzen();
   document.documentElement.dataset.dauer = String(a.dauer);  // the worker's own time, for bench/web_bench.py
-  if (a.verhaeltnis) {
-    verhaeltniszeigen(a.verhaeltnis);
-  }
   if (a.zustand === 'vorzeitig') {
     Labelvorzeitig.textContent = 'vorzeitiger Abbruch';
   } else if (a.zustand === 'fehler') {
@@ -152,6 +160,9 @@ function antwort(ereignis) {
   } else {
     Labelp.textContent = a.p;
     LabelIrrtum.textContent = a.e;
+  }
+  if (a.verhaeltnis) {
+    verhaeltniszeigen(a.verhaeltnis);
   }
 }
 
@@ -358,6 +369,7 @@ async function dienstanmelden() {
 }
 element('Neuladen').addEventListener('click', () => window.location.reload());
 
+// After the page's own files, so that the worker's copy of them does not slow the first load.
 if ('serviceWorker' in navigator) {
-  dienstanmelden().catch(() => {});  // offline use is a bonus
+  window.addEventListener('load', () => dienstanmelden().catch(() => {}), { once: true });  // offline use is a bonus
 }

@@ -238,6 +238,8 @@ class Seite:
         warten(lambda: self.text('Buttonrechnen') == 'rechnen'
                and (self.text('Labelp') or self.text('Labelvorzeitig') or self.bericht()),
                'a result, a premature stop or a report')
+        warten(lambda: self.js('return document.getElementById("Verhaeltnis").hidden'
+                               ' || !document.getElementById("Bild").hidden'), 'the picture of the ratio')
         return self.text('Labelp'), self.text('LabelIrrtum')
 
     def herunterladen(self):
@@ -341,6 +343,7 @@ class Ergebnisse(Seitentest):
                 'return [b.hidden, svg.querySelectorAll("polygon").length, svg.querySelectorAll(".median").length,'
                 ' svg.querySelectorAll(".gleich").length, document.getElementById("Bildtext").textContent]')
         s.rechnen('12', '30')
+        warten(lambda: not s.js(bild)[0], 'the picture drawn after the result')
         versteckt, flaechen, median, gleich, text = s.js(bild)
         self.assertEqual((versteckt, flaechen, median, gleich), (False, 2, 1, 1))
         self.assertIn('der Median 2,42', text)
@@ -352,6 +355,7 @@ class Ergebnisse(Seitentest):
                       '.getAttribute("x1")); const h = p.reduce((a, b) => (b[1] < a[1] ? b : a)); return [h[0], m];')
         self.assertAlmostEqual(spitze[0], spitze[1], delta=8)
         s.rechnen('0', '2000')  # far from equal rates: no line at 1
+        warten(lambda: not s.js(bild)[0], 'the picture drawn after the result')
         self.assertEqual(s.js(bild)[:4], [False, 2, 1, 0])
         s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
         self.assertTrue(s.js(bild)[0])

@@ -1127,6 +1127,34 @@ class Neuebauten(unittest.TestCase):
                 if server.faden.is_alive():
                     server.beenden()
 
+    def test_werk_eines_anderen_baus(self):
+        """A worker whose files are another build's says so in its first message: the page
+        does not use it and shows the notice."""
+        with tempfile.TemporaryDirectory() as ordner:
+            seite = Path(ordner) / 'seite'
+            shutil.copytree(browser.seitenordner(), seite)
+            bau = re.search(r'src="([0-9a-f]+)/seite.js"', (seite / 'index.html').read_text()).group(1)
+            shutil.copytree(seite / bau, seite / 'ffffffffffffffff')
+            server = browser.Server(seite)
+            s = Seite(server)
+            try:
+                s.js('window.echtesWerk = Worker; window.Worker = class extends window.echtesWerk {'
+                     f' constructor(adresse, art) {{ super(String(adresse).replace("/{bau}/", "/ffffffffffffffff/"), art); }} }};')
+                for _ in range(2):  # the spare worker, then a new one of the other build
+                    s.js(LangeRechnung.LANG + 'document.activeElement.dispatchEvent('
+                         'new KeyboardEvent("keydown", {key: "Escape", bubbles: true}));')
+                self.assertFalse(s.bericht(), s.js('return document.getElementById("Fehlertext").textContent'))
+                s.el('Buttonrechnen').click()
+                warten(lambda: s.js('return !document.getElementById("Neuversion").hidden'), 'the notice')
+                warten(lambda: s.text('Buttonrechnen') == 'rechnen', 'the calculation ended')
+                self.assertEqual(s.text('Labelp'), '', 'no result from the other build')
+                s.js('window.Worker = window.echtesWerk;')
+                self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                self.assertEqual(s.fehler(), [])
+            finally:
+                s.beenden()
+                server.beenden()
+
 
 class OhneSchraegstrich(unittest.TestCase):
     """The page in a folder of the server's: offline at its address without the final

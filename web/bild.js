@@ -61,7 +61,7 @@ export function zeichnen(svg, modul, messung) {
   }
   const x = (u) => rand + ((u - kurve.a) / (kurve.b - kurve.a)) * (breite - 2 * rand);
   const y = (v) => hoehe - rand - (v / hoechste) * (hoehe - 2 * rand);
-  const hoeheBei = (u) => {
+  const hoehebei = (u) => {
     const i = kurve.punkte.findIndex(([p]) => p >= u);
     return i < 0 ? 0 : kurve.punkte[i][1];
   };
@@ -81,6 +81,6 @@ export function zeichnen(svg, modul, messung) {
     svg.append(teil('line', { class: 'gleich', x1: x(eins), y1: rand, x2: x(eins), y2: grund }));
   }
   const m = Math.log(kurve.median);
-  svg.append(teil('line', { class: 'median', x1: x(m), y1: y(hoeheBei(m)), x2: x(m), y2: grund }));
+  svg.append(teil('line', { class: 'median', x1: x(m), y1: y(hoehebei(m)), x2: x(m), y2: grund }));
   return { gleich: eins > kurve.a && eins < kurve.b };
 }

@@ -122,7 +122,7 @@ def main():
     o = teile.parse_args()
 
     seitenordner = browser.seitenordner()
-    dateien = sorted(p for p in seitenordner.iterdir() if p.is_file())
+    dateien = sorted(p for p in seitenordner.rglob('*') if p.is_file())  # the build's folder too
     roh = sum(p.stat().st_size for p in dateien)
     gepackt = sum(len(gzip.compress(p.read_bytes(), 9)) for p in dateien)
     print(f'files of the page: {len(dateien)}, {roh / 1000:.1f} kB, gzip -9 {gepackt / 1000:.1f} kB')

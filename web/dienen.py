@@ -8,6 +8,7 @@ import argparse
 import functools
 import http.server
 import sys
+import urllib.parse
 
 TYPEN = {
     '.html': 'text/html; charset=utf-8',
@@ -27,6 +28,11 @@ class Bearbeiter(http.server.SimpleHTTPRequestHandler):
         # The service worker keeps the page; the browser's own cache must not keep
         # an old build beside it.
         self.send_header('Cache-Control', 'no-cache')
+        # The page's service worker may also serve the page's folder without its final
+        # slash (.../plenvokat beside .../plenvokat/), so that it opens offline too.
+        pfad = urllib.parse.urlsplit(self.path).path
+        if pfad.endswith('/dienst.js'):
+            self.send_header('Service-Worker-Allowed', pfad.removesuffix('/dienst.js') or '/')
         super().end_headers()
 
     def log_message(self, *args):

@@ -19,18 +19,28 @@ function mittexten(modul, texte, f) {
 }
 
 // The count fields as the window takes them at a click: the texts the fields show
-// afterwards, and either both counts or the error's message.
+// afterwards, and either both counts or the error's message. A negative count, which
+// the window would compute as 0, gets the command line's message.
 export function felderuebernehmen(modul, k1, k2) {
   const fehler = mittexten(modul, [k1, k2], (a, b) => modul._plenvokat_felder(a, b));
-  return {
+  const felder = {
     texte: [0, 1].map((feld) => modul.UTF8ToString(modul._plenvokat_feldtext(feld))),
     k1: modul._plenvokat_eingabe(0),
     k2: modul._plenvokat_eingabe(1),
     meldung: fehler ? modul.UTF8ToString(modul._plenvokat_meldung()) : null,
   };
+  if (felder.meldung === null) {
+    const negativ = [felder.k1, felder.k2].findIndex((k) => k < 0);
+    if (negativ >= 0) {
+      felder.meldung = `k${negativ + 1} is a negative count: ${felder.texte[negativ]}`;
+    }
+  }
+  return felder;
 }
 
 // The optional times: null when both are empty, else the two values or the message.
+// A text beyond the largest double reads as the largest; like the command line, the
+// page refuses it as it refuses one below the smallest.
 export function zeitenuebernehmen(modul, t1, t2) {
   const art = mittexten(modul, [t1, t2], (a, b) => modul._plenvokat_zeiten(a, b));
   if (art === 0) {
@@ -39,7 +49,12 @@ export function zeitenuebernehmen(modul, t1, t2) {
   if (art === 2) {
     return { meldung: modul.UTF8ToString(modul._plenvokat_meldung()) };
   }
-  return { t1: modul._plenvokat_zeit(0), t2: modul._plenvokat_zeit(1), meldung: null };
+  const zeiten = { t1: modul._plenvokat_zeit(0), t2: modul._plenvokat_zeit(1), meldung: null };
+  const zu = [zeiten.t1, zeiten.t2].findIndex((t) => t >= Number.MAX_VALUE);
+  if (zu >= 0) {
+    return { meldung: `t${zu + 1} must be a positive number: ${[t1, t2][zu]}` };
+  }
+  return zeiten;
 }
 
 // Typed characters other than 0 to 9 are refused; pasted and dropped text is not.

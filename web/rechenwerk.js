@@ -10,7 +10,8 @@
 //   worker -> page  {art: 'ergebnis', auftrag, zustand: 'fertig' | 'vorzeitig' | 'fehler',
 //                    p, e, meldung, dauer, verhaeltnis}   (dauer: ms inside the worker;
 //                    verhaeltnis: the rate ratio's median, lower and upper 95 % limit, texts)
-//   worker -> page  {art: 'bereit'} once its module is loaded
+//   worker -> page  {art: 'bereit', bau} once its module is loaded; bau: the folder of
+//                   its build's files, which the page checks against its own
 //
 // A worker named 'tabelle' serves tables (tabelle.js). It loads no module of its own:
 // the page's compiled one comes first.
@@ -182,6 +183,6 @@ function aufwaermen(m) {
 if (!tabellenwerk) {
   modul.then((m) => {
     aufwaermen(m);
-    self.postMessage({ art: 'bereit' });
+    self.postMessage({ art: 'bereit', bau: new URL('.', import.meta.url).href });
   });
 }

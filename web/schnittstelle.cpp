@@ -249,3 +249,23 @@ EMSCRIPTEN_KEEPALIVE const char* plenvokat_meldung()
 }
 
 }  // extern "C"
+
+// --- The picture under the result: the rate ratio's posterior, on the main thread -------
+
+extern "C" {
+
+// P(rho <= r) for the pair; NaN for a pair that is not valid. A negative count counts
+// as 0, as in the series.
+EMSCRIPTEN_KEEPALIVE double plenvokat_bild_verteilung(std::int32_t k1, std::int32_t k2, double t1, double t2,
+                                                     double r)
+{
+    return statistik::verteilung({std::max(k1, 0), std::max(k2, 0), t1, t2}, r);
+}
+
+// The ratio r with P(rho <= r) = q.
+EMSCRIPTEN_KEEPALIVE double plenvokat_bild_quantil(std::int32_t k1, std::int32_t k2, double t1, double t2, double q)
+{
+    return statistik::quantil({std::max(k1, 0), std::max(k2, 0), t1, t2}, q);
+}
+
+}  // extern "C"

@@ -7,6 +7,8 @@
 // to one worker per core as each has room; their outputs put together in order behind
 // the header give the bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
 
+import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
+
 const erstesstueck = 1 << 14;  // the first piece small, so that the first rows start soon
 const stueckgroesse = 1 << 18;  // and each after it twice the one before, up to this
 const hoechstenswartend = 1 << 24;  // bytes read ahead of the workers, at most
@@ -59,7 +61,7 @@ function fehlerzeigen(meldungen) {
   meldungen.slice(0, hoechstensgezeigt).forEach(([zeile, text]) => {
     const eintrag = document.createElement('li');
     eintrag.dataset.zeile = String(zeile);
-    eintrag.textContent = `Zeile ${zeile}: ${text}`;
+    eintrag.textContent = `Zeile ${zeile}: ${zeilenmeldung(text)}`;
     liste.append(eintrag);
   });
   element('Tabellenfehlerteil').hidden = meldungen.length === 0;
@@ -146,7 +148,7 @@ function ausschnitt(stuecke, von, bis) {
 
 // Computes the table in datei with the page's separators, on as many workers as the
 // browser has cores.
-async function tabellerechnen(datei, trenner) {
+export async function tabellerechnen(datei, trenner) {
   tabellebeenden();
   const anfang = performance.now();
   const anzahl = werkzahl();
@@ -321,7 +323,7 @@ async function tabellerechnen(datei, trenner) {
   document.documentElement.dataset.tabellendauer = String(performance.now() - anfang);  // bench/web_bench.py
   kopffehler = schnittende.kopffehler || kopffehler;
   if (kopffehler) {
-    zeigen(`${datei.name}:${kopffehler}`);
+    zeigen(tabellenmeldung(datei, kopffehler));
     return;
   }
   herunterladen(datei, [schnittende.kopf, ...ausgaben]);

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """Screenshots of the page after a calculation of (12, 30), from headless chromium at
-100 % zoom: at the width of a desktop and at 360 px, as a phone shows it.
+100 % zoom: at the width of a desktop (1280 px), at 360 px as a phone shows it, and at
+360 px in the dark scheme.
 
     tests/web/bildschirmfotos.py [FOLDER]    (default: build-web/)
 """
@@ -16,8 +17,9 @@ import browser
 from seite_test import Seite
 
 
-def foto(seite, datei, breite, mobil):
+def foto(seite, datei, breite, mobil, dunkel=False):
     d = seite.d
+    seite.schema(dunkel)
     d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
                       {'width': breite, 'height': 600, 'deviceScaleFactor': 1, 'mobile': mobil})
     seite.laden()
@@ -36,8 +38,9 @@ def main():
     server = browser.Server()
     seite = Seite(server)
     try:
-        foto(seite, ordner / 'web-breit.png', 800, False)
+        foto(seite, ordner / 'web-breit.png', 1280, False)
         foto(seite, ordner / 'web-360.png', 360, True)
+        foto(seite, ordner / 'web-dunkel.png', 360, True, dunkel=True)
     finally:
         seite.beenden()
         server.beenden()

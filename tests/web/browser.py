@@ -48,7 +48,8 @@ class Server:
 class Browser:
     """A headless chromium with a fresh profile, started and ended by its owner."""
 
-    def __init__(self, sprache='de-DE', breite=800, hoehe=900):
+    def __init__(self, sprache='de-DE', breite=800, hoehe=900, schrift=None):
+        """schrift: the browser's font settings, e.g. {'minimum_font_size': 24}."""
         self.profil = tempfile.mkdtemp(prefix='plenvokat-chromium-')
         o = webdriver.ChromeOptions()
         o.binary_location = CHROMIUM
@@ -60,7 +61,9 @@ class Browser:
             o.add_argument(schalter)
         if os.geteuid() == 0:
             o.add_argument('--no-sandbox')  # chromium refuses its sandbox to root
-        o.add_experimental_option('prefs', {'intl.accept_languages': sprache})
+        einstellungen = {'intl.accept_languages': sprache}
+        einstellungen.update({f'webkit.webprefs.{k}': v for k, v in (schrift or {}).items()})
+        o.add_experimental_option('prefs', einstellungen)
         o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.protokolldatei = Path(self.profil).with_suffix('.chromedriver.log')
         self.dienst = Service(CHROMEDRIVER, log_path=str(self.protokolldatei))  # Debian 12's Selenium 4.8

@@ -7,9 +7,12 @@ error report, Escape and a second click during a long calculation, keys and Tab 
 offline use, accessibility (axe-core) and a console without errors."""
 
 import base64
+import gzip
 import json
 import os
 import random
+import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -17,11 +20,13 @@ from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 import browser
 from browser import warten
 
-ENDE = '\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.'
+ENDE = ('\n\nOK schließt diese Meldung; Felder und Ergebnisse bleiben, wie sie sind.'
+        '\nAbort beendet die Rechnung und setzt die Seite auf ihren Anfang zurück.')
 AXE = Path(os.environ.get('PLENVOKAT_AXE', browser.WURZEL / 'build-web' / 'npm' / 'node_modules'
                           / 'axe-core' / 'axe.min.js'))
 
@@ -85,18 +90,111 @@ PAARE = [
 ]
 
 
+# What overlaps or runs out of its box: every line of text and every control, checked
+# against each other and against the box that holds it (whose overflow would cut or
+# spill it), and the page against the window's width.
+UEBERLAPPUNG = """
+const fehler = [];
+const wurzel = document.querySelector('dialog:modal') ?? document.body;  // a modal report covers the page
+const sichtbar = (e) => e.getClientRects().length > 0 && e.checkVisibility({ checkVisibilityCSS: true });
+const kasten = (e) => {
+  for (let p = e; p; p = p.parentElement) {
+    const d = getComputedStyle(p).display;
+    if (d !== 'inline' && d !== 'contents') return p;
+  }
+  return document.documentElement;
+};
+const name = (e) => e.id || (e.className && String(e.className)) || e.tagName;
+const teile = [];
+const gehen = document.createTreeWalker(wurzel, NodeFilter.SHOW_TEXT);
+for (let n = gehen.nextNode(); n; n = gehen.nextNode()) {
+  const e = n.parentElement;
+  if (!n.textContent.trim() || !sichtbar(e) || e.closest('svg, option, script, style')) continue;
+  const r = document.createRange();
+  r.selectNodeContents(n);
+  for (const z of r.getClientRects()) {
+    if (z.width > 0.5 && z.height > 0.5) teile.push({ e, z, was: n.textContent.trim().slice(0, 30) });
+  }
+}
+for (const e of wurzel.querySelectorAll('input, button, progress, summary, svg, a')) {
+  if (sichtbar(e)) teile.push({ e, z: e.getBoundingClientRect(), was: '<' + name(e) + '>' });
+}
+const innen = (a, b) => a.left >= b.left - 1 && a.right <= b.right + 1 && a.top >= b.top - 1 && a.bottom <= b.bottom + 1;
+for (const t of teile) {
+  const k = t.e.matches('input, button, progress, summary, svg, a') ? kasten(t.e.parentElement)
+    : (t.e.closest('button, summary, a') ?? kasten(t.e));
+  if (!innen(t.z, k.getBoundingClientRect())) fehler.push(`${t.was} out of ${name(k)}`);
+}
+for (let i = 0; i < teile.length; ++i) {
+  for (let j = i + 1; j < teile.length; ++j) {
+    const a = teile[i], b = teile[j];
+    if (a.e.contains(b.e) || b.e.contains(a.e)) continue;
+    const x = Math.min(a.z.right, b.z.right) - Math.max(a.z.left, b.z.left);
+    const y = Math.min(a.z.bottom, b.z.bottom) - Math.max(a.z.top, b.z.top);
+    if (x > 1 && y > 1) fehler.push(`${a.was} over ${b.was}`);
+  }
+}
+if (wurzel === document.body && document.documentElement.scrollWidth > window.innerWidth) {
+  fehler.push(`page ${document.documentElement.scrollWidth} px wide in ${window.innerWidth}`);
+}
+return fehler;
+"""
+
+# WCAG 1.4.12: the spacing a user's style may set.
+ABSTAENDE = """
+const s = document.createElement('style');
+s.textContent = '* { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }'
+  + ' p { margin-bottom: 2em !important; }';
+document.head.append(s);
+"""
+
+
 class Seite:
     """One browser on the page, with the window's controls by their ids."""
 
-    def __init__(self, server, sprache='de-DE', breite=800, hoehe=900):
-        self.browser = browser.Browser(sprache, breite, hoehe)
+    def __init__(self, server, sprache='de-DE', breite=800, hoehe=900, schrift=None, pfad=''):
+        self.browser = browser.Browser(sprache, breite, hoehe, schrift)
         self.d = self.browser.treiber
         self.server = server
+        self.pfad = pfad
         self.laden()
 
-    def laden(self):
-        self.d.get(self.server.adresse)
+    def laden(self, pfad=None):
+        self.d.get(self.server.adresse + (self.pfad if pfad is None else pfad))
         warten(lambda: self.js('return document.activeElement.id') == 'Editk1', 'the focus on Editk1 at start')
+
+    def bau(self):
+        """The folder of the build the page runs."""
+        return self.js('return new URL(".", document.querySelector("script[type=module]").src).href')
+
+    def ueberlappungen(self):
+        return self.js(UEBERLAPPUNG)
+
+    def axe(self):
+        self.js(AXE.read_text(encoding='utf-8'))
+        ergebnis = self.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'axe.run(document).then(r => fertig(JSON.stringify(r.violations)), e => fertig(String(e)));')
+        return json.loads(ergebnis)
+
+    def schema(self, dunkel):
+        self.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': [
+            {'name': 'prefers-color-scheme', 'value': 'dark' if dunkel else 'light'}]})
+
+    def zeilenmeldungen(self, gruende):
+        """The reader's reasons as the page shows them, by the page's own module."""
+        return self.d.execute_async_script(
+            'const [gruende, fertig] = arguments;'
+            'import(new URL("meldungen.js", document.querySelector("script[type=module]").src).href)'
+            '.then(m => fertig(gruende.map(m.zeilenmeldung)));', gruende)
+
+    def hochladen(self, datei, inhalt):
+        datei.write_bytes(inhalt)
+        self.js('document.getElementById("Tabellenstand").textContent = ""')
+        self.el('Tabellendatei').send_keys(str(datei))
+        warten(lambda: self.text('Tabellenstand') not in ('', f'{datei.name}: wird gerechnet …'),
+               f'the end of {datei.name}', frist=60)
+        return self.text('Tabellenstand')
 
     def js(self, skript, *argumente):
         return self.d.execute_script(skript, *argumente)
@@ -140,6 +238,8 @@ class Seite:
         warten(lambda: self.text('Buttonrechnen') == 'rechnen'
                and (self.text('Labelp') or self.text('Labelvorzeitig') or self.bericht()),
                'a result, a premature stop or a report')
+        warten(lambda: self.js('return document.getElementById("Verhaeltnis").hidden'
+                               ' || !document.getElementById("Bild").hidden'), 'the picture of the ratio')
         return self.text('Labelp'), self.text('LabelIrrtum')
 
     def herunterladen(self):
@@ -237,11 +337,36 @@ class Ergebnisse(Seitentest):
         s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
         self.assertEqual(self.verhaeltnis(), [True, True, '', '', ''], 'Escape empties it with the results')
 
+    def test_bild_des_verhaeltnisses(self):
+        s = self.seite
+        bild = ('const b = document.getElementById("Bild"), svg = document.getElementById("Bildsvg");'
+                'return [b.hidden, svg.querySelectorAll("polygon").length, svg.querySelectorAll(".median").length,'
+                ' svg.querySelectorAll(".gleich").length, document.getElementById("Bildtext").textContent]')
+        s.rechnen('12', '30')
+        warten(lambda: not s.js(bild)[0], 'the picture drawn after the result')
+        versteckt, flaechen, median, gleich, text = s.js(bild)
+        self.assertEqual((versteckt, flaechen, median, gleich), (False, 2, 1, 1))
+        self.assertIn('der Median 2,42', text)
+        self.assertIn('von 1,29 bis 4,82', text)
+        self.assertEqual(s.el('Bildsvg').accessible_name, 'Wie wahrscheinlich jedes Verhältnis der Raten ist')
+        # The curve's highest point lies near the median on the axis of ln r.
+        spitze = s.js('const p = document.querySelector("#Bildsvg .dichte").getAttribute("points").split(" ")'
+                      '.map(q => q.split(",").map(Number)); const m = Number(document.querySelector("#Bildsvg .median")'
+                      '.getAttribute("x1")); const h = p.reduce((a, b) => (b[1] < a[1] ? b : a)); return [h[0], m];')
+        self.assertAlmostEqual(spitze[0], spitze[1], delta=8)
+        s.rechnen('0', '2000')  # far from equal rates: no line at 1
+        warten(lambda: not s.js(bild)[0], 'the picture drawn after the result')
+        self.assertEqual(s.js(bild)[:4], [False, 2, 1, 0])
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertTrue(s.js(bild)[0])
+
     def test_messzeiten_fehler(self):
         s = self.seite
         for t1, t2, meldung in [('0', '1', 't1 must be a positive number: 0.'),
                                 ('1', '', 't2 is empty.'),
-                                ('1.5', '1', '"1.5" is an invalid float.')]:
+                                ('1.5', '1', '"1.5" is an invalid float.'),
+                                ('1e400', '1', 't1 must be a positive number: 1e400.'),  # not the largest double
+                                ('1', '1e-400', 't2 must be a positive number: 1e-400.')]:
             with self.subTest(t1=t1, t2=t2):
                 s.tippen('Editt1', t1)
                 s.tippen('Editt2', t2)
@@ -266,7 +391,7 @@ class Felder(Seitentest):
             ('1234567890', '5', '5', None),
             ('123456789', '0', '10000000', None),
             ('10000001', '0', '10000000', None),
-            ('-5', '0', '-5', None),
+            ('-5', '0', '-5', 'k1 is a negative count: -5'),  # the window would take it as 0
             (' 42', '0', '42', None),
             ('42 ', '3', '42 ', '"42 " is an invalid integer'),
             ('+7', '0', '7', None),
@@ -275,7 +400,7 @@ class Felder(Seitentest):
             ('0x10', '0', '16', None),
             ('%101', '0', '5', None),
             ('&17', '0', '15', None),
-            ('$FFFFFFFF', '0', '-1', None),
+            ('$FFFFFFFF', '0', '-1', 'k1 is a negative count: -1'),
             ('-', '8', '-', '"-" is an invalid integer'),
             ('1e3', '8', '1e3', '"1e3" is an invalid integer'),
             ('1ä', '8', '1ä', '"1ä" is an invalid integer'),
@@ -303,6 +428,7 @@ class Felder(Seitentest):
             ('12a', '123456789012', '"12a" is an invalid integer', ('12a', '')),
             ('25', 'x', '"x" is an invalid integer', ('25', 'x')),
             ('99999999', '-', '"-" is an invalid integer', ('10000000', '-')),
+            ('5', '-3', 'k2 is a negative count: -3', ('5', '-3')),  # computed as 0 in the window
         ]
         s = self.seite
         for k1, k2, meldung, felder in faelle:
@@ -445,6 +571,49 @@ class LangeRechnung(Seitentest):
         s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
 
 
+class Abbrechen(Seitentest):
+    """The button beside rechnen that does what Escape does, for a phone."""
+
+    def sichtbar(self):
+        return self.seite.js('return !document.getElementById("Buttonabbrechen").hidden')
+
+    def test_waehrend_der_rechnung(self):
+        s = self.seite
+        s.rechnen('1', '3')
+        self.assertFalse(self.sichtbar(), 'hidden at rest')
+        knopf = s.js(LangeRechnung.LANG + 'const b = document.getElementById("Buttonabbrechen");'
+                     'const vorher = [b.hidden, document.getElementById("Buttonrechnen").textContent];'
+                     'b.click(); return vorher;')
+        self.assertEqual(knopf, [False, 'in Arbeit'])
+        self.assertEqual([s.text(n) for n in ('Labelp', 'LabelIrrtum', 'Labelvorzeitig', 'Buttonrechnen')],
+                         ['', '', '', 'rechnen'])
+        self.assertFalse(self.sichtbar())
+        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+
+    def test_tabelle_endet_allein(self):
+        """Escape and Abbrechen on a table end the table and keep the pair's result."""
+        s = self.seite
+        s.rechnen('1', '3')
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'lang.csv'
+            datei.write_bytes(b'k1,k2\n' + b'1000000,1000000\n' * 20000)  # minutes of work on any machine
+            for wie in ('Escape', 'Abbrechen'):
+                with self.subTest(wie=wie):
+                    s.el('Tabellendatei').send_keys(str(datei))
+                    warten(lambda: s.text('Tabellenstand') == 'lang.csv: wird gerechnet …', 'the table running')
+                    warten(self.sichtbar, 'Abbrechen shown')
+                    if wie == 'Escape':
+                        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+                    else:
+                        s.el('Buttonabbrechen').click()
+                    self.assertEqual(s.text('Tabellenstand'), 'Abgebrochen.')
+                    self.assertEqual((s.text('Labelp'), s.text('LabelIrrtum')), ('  81 %', '  19 %'))
+                    warten(lambda: not self.sichtbar(), 'Abbrechen hidden again')
+            # Escape at rest clears the pair as before.
+            s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+            self.assertEqual(s.text('Labelp'), '')
+
+
 class Tastatur(Seitentest):
     def test_tabreihenfolge_und_enter_auf_dem_knopf(self):
         s = self.seite
@@ -475,23 +644,54 @@ class Tastatur(Seitentest):
 
 
 class Zugang(Seitentest):
-    def axe(self):
-        self.seite.js(AXE.read_text(encoding='utf-8'))
-        ergebnis = self.seite.d.execute_async_script(
-            'const fertig = arguments[arguments.length - 1];'
-            'axe.run(document).then(r => fertig(JSON.stringify(r.violations)), e => fertig(String(e)));')
-        return json.loads(ergebnis)
+    def tearDown(self):
+        self.seite.schema(False)
+        super().tearDown()
 
     def test_axe_ohne_verstoss(self):
+        """In both schemes; axe's colour-contrast rule is AA."""
         s = self.seite
-        s.rechnen('12', '30')
-        s.el('Verhaeltnistitel').click()
-        self.assertEqual(self.axe(), [], 'with the ratio unfolded')
-        s.setzen('Editk1', 'x')
-        s.el('Buttonrechnen').click()
-        s.berichtstext()
-        self.assertEqual(self.axe(), [], 'with the report open')
-        s.el('FehlerOK').click()
+        for dunkel in (False, True):
+            with self.subTest(dunkel=dunkel):
+                s.schema(dunkel)
+                s.laden()
+                self.assertEqual(s.axe(), [], 'at start')
+                s.rechnen('12', '30')
+                s.el('Verhaeltnistitel').click()
+                self.assertEqual(s.axe(), [], 'with the result, its picture and the ratio unfolded')
+                s.setzen('Editk1', 'x')
+                s.el('Buttonrechnen').click()
+                s.berichtstext()
+                self.assertEqual(s.axe(), [], 'with the report open')
+                s.el('FehlerOK').click()
+                s.js('document.getElementById("Neuversion").hidden = false;'
+                     'document.getElementById("Buttonabbrechen").hidden = false;')
+                self.assertEqual(s.axe(), [], 'with the notice of a new build and Abbrechen')
+
+    def test_dunkel(self):
+        s = self.seite
+        farbe = ('const f = getComputedStyle(document.getElementById(arguments[0]))[arguments[1]].match(/[0-9.]+/g)'
+                 '.slice(0, 3).map(Number); return (0.2126 * f[0] + 0.7152 * f[1] + 0.0722 * f[2]) / 255;')
+        s.schema(True)
+        self.assertLess(s.js(farbe, 'TForm1', 'backgroundColor'), 0.25)
+        self.assertGreater(s.js(farbe, 'LabelText', 'color'), 0.75)
+        self.assertLess(s.js(farbe, 'Editk1', 'backgroundColor'), 0.25)
+        s.schema(False)
+        self.assertGreater(s.js(farbe, 'TForm1', 'backgroundColor'), 0.9)
+
+    def test_erzwungene_farben(self):
+        """The system's colours stay the system's, and every control keeps a border."""
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': [{'name': 'forced-colors', 'value': 'active'}]})
+        try:
+            self.assertTrue(s.js('return matchMedia("(forced-colors: active)").matches'))
+            for name in ('Editk1', 'Editk2', 'Buttonrechnen', 'Editt1'):
+                with self.subTest(name=name):
+                    stil = s.js('const s = getComputedStyle(document.getElementById(arguments[0]));'
+                                'return [s.borderTopStyle, parseFloat(s.borderTopWidth), s.forcedColorAdjust]', name)
+                    self.assertEqual(stil, ['solid', 1, 'auto'])
+        finally:
+            s.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'features': []})
 
     def test_namen_und_ansage(self):
         s = self.seite
@@ -516,10 +716,74 @@ class Telefon(unittest.TestCase):
                     rechts = seite.js('return document.getElementById(arguments[0]).getBoundingClientRect().right', name)
                     self.assertLessEqual(rechts, 360)
             self.assertEqual(seite.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+            # Every control a finger can hit, the ones shown only at times too.
+            seite.js('document.getElementById("Buttonabbrechen").hidden = false;'
+                     'document.getElementById("Neuversion").hidden = false;'
+                     'document.getElementById("Tabellenergebnis").hidden = false;')
+            klein = seite.js('return [...document.querySelectorAll("input, button, summary, a")]'
+                             '.filter(e => e.getClientRects().length > 0).map(e => [e.id || e.tagName,'
+                             ' e.getBoundingClientRect()]).filter(([, r]) => r.width < 44 || r.height < 44)'
+                             '.map(([n, r]) => `${n} ${r.width} x ${r.height}`)')
+            self.assertEqual(klein, [], 'touch targets under 44 x 44 CSS px')
+            self.assertEqual(seite.ueberlappungen(), [])
             self.assertEqual(seite.fehler(), [])
         finally:
             seite.beenden()
             server.beenden()
+
+
+class Schrift(unittest.TestCase):
+    """The user's text settings: the page's sizes follow the browser's font size, and a
+    minimum font size or WCAG 1.4.12 spacing makes nothing overlap or run out of its box."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = browser.Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.beenden()
+
+    def zustaende(self, seite):
+        """The page with a result, its ratio unfolded, and with the report open."""
+        seite.rechnen('0', '30')
+        seite.el('Verhaeltnistitel').click()
+        seite.js('document.getElementById("Buttonabbrechen").hidden = false;')
+        yield 'result'
+        seite.setzen('Editk1', '42 ')
+        seite.el('Buttonrechnen').click()
+        seite.berichtstext()
+        yield 'report'
+
+    def pruefen(self, schrift=None, abstaende=False):
+        for breite in (1280, 360):
+            seite = Seite(self.server, schrift=schrift)
+            try:
+                seite.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': breite, 'height': 900, 'deviceScaleFactor': 1, 'mobile': breite < 500})
+                seite.laden()
+                if abstaende:
+                    seite.js(ABSTAENDE)
+                for zustand in self.zustaende(seite):
+                    with self.subTest(breite=breite, zustand=zustand):
+                        self.assertEqual(seite.ueberlappungen(), [])
+                yield seite
+            finally:
+                seite.beenden()
+
+    def test_schriftgroesse_des_browsers(self):
+        for seite in self.pruefen({'default_font_size': 32}):
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("Labelptext")).fontSize'), '32px')
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("Buttonrechnen")).fontSize'), '32px')
+
+    def test_mindestschrift_24(self):
+        for seite in self.pruefen({'minimum_font_size': 24, 'minimum_logical_font_size': 24}):
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("Fehlertext")).fontSize'), '24px')
+
+    def test_textabstaende(self):
+        for seite in self.pruefen(abstaende=True):
+            self.assertEqual(seite.js('return getComputedStyle(document.getElementById("LabelText")).letterSpacing'),
+                             '1.92px')
 
 
 class Tabellenupload(Seitentest):
@@ -549,11 +813,11 @@ class Tabellenupload(Seitentest):
             self.assertEqual(a, b, f'output line {zeile}')
         self.assertEqual(herunter, lauf.stdout)
         self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'messungen-ergebnis.csv')
-        erwartet = []
-        for zeile in lauf.stderr.decode().splitlines():
-            ort, grund = zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
-            erwartet.append([ort, f'Zeile {ort}: {grund}'])
+        orte, gruende = zip(*(zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
+                              for zeile in lauf.stderr.decode().splitlines()))
+        erwartet = [[o, f'Zeile {o}: {g}'] for o, g in zip(orte, s.zeilenmeldungen(list(gruende)))]
         self.assertEqual(len(erwartet), 5, 'the row of 12.5 and four of negative counts')
+        self.assertEqual(erwartet[0][1], 'Zeile 5: k2 ist keine ganze Zahl: 12.5')
         self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")]'
                               '.map(e => [e.dataset.zeile, e.textContent])'), erwartet)
         self.assertEqual(s.text('Tabellenstand'), 'messungen.csv: gerechnet.')
@@ -561,17 +825,99 @@ class Tabellenupload(Seitentest):
 
 class Tabellenrand(Seitentest):
     def test_kopf_ohne_zaehlspalten(self):
+        """The command line's message in German, saying what to do in the page."""
         s = self.seite
         with tempfile.TemporaryDirectory() as ordner:
             datei = Path(ordner) / 'kopf.csv'
             datei.write_bytes(b'Probe,Zahl\nA,1\n')
             lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
-            s.el('Tabellendatei').send_keys(str(datei))
-            warten(lambda: s.text('Tabellenstand').startswith('kopf.csv:1:'), 'the header\'s message')
+            stand = s.hochladen(datei, datei.read_bytes())
         self.assertEqual((lauf.returncode, lauf.stdout), (2, b''))
-        self.assertEqual(s.text('Tabellenstand'),
-                         lauf.stderr.decode().splitlines()[0].removeprefix(f'plenvokat-rechnen: {Path(ordner)}/'))
+        self.assertIn('--k1 NAME', lauf.stderr.decode())
+        self.assertEqual(stand, 'kopf.csv, Zeile 1: Die Kopfzeile hat keine Spalte „k1“ (nur „Probe“, „Zahl“). '
+                                'Wählen Sie unten, welche Spalten die Counts sind.')
+        self.assertTrue(s.js('return !document.getElementById("Spaltenwahl").hidden'))
+        # Where the page cannot offer the choice, the header is to be edited.
+        nennen = s.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'import(new URL("meldungen.js", document.querySelector("script[type=module]").src).href).then(m =>'
+            ' fertig(m.tabellenmeldung({name: "a.csv"}, arguments[0])));',
+            '2: header: no column "k2" (the header has "x"); name the columns of the counts with --k1 NAME --k2 NAME')
+        self.assertEqual(nennen, 'a.csv, Zeile 2: Die Kopfzeile hat keine Spalte „k2“ (nur „x“). Nennen Sie die '
+                                 'Spalten der Counts in der Kopfzeile k1 und k2 und wählen Sie die Datei noch einmal.')
         self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+
+    def test_spalten_waehlen(self):
+        """The page's counterpart of --k1, --k2, --t1 and --t2: the command line's bytes and rows."""
+        s = self.seite
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'proben.csv'
+            inhalt = ('\ufeff# Proben\r\n"Probe";"Zahl ""A""";Zahl B;Dauer A;Dauer B\r\nP1;12;30;1;2\r\n'
+                      'P2;-4;1;1;1\r\nP3;120;35;60;10\r\n').encode()
+            datei.write_bytes(inhalt)
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei), '--k1', 'Zahl "A"', '--k2', 'Zahl B',
+                                   '--t1', 'Dauer A', '--t2', 'Dauer B'], capture_output=True, check=False,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'})
+            self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())
+            self.assertIn(':4: k1 is a negative count: -4', lauf.stderr.decode())
+            stand = s.hochladen(datei, inhalt)
+            self.assertIn('Wählen Sie unten', stand)
+            optionen = s.js('return [...document.getElementById("Spaltet1").options].map(o => o.text)')
+            self.assertEqual(optionen, ['keine', 'Probe', 'Zahl "A"', 'Zahl B', 'Dauer A', 'Dauer B'])
+            self.assertEqual(s.axe(), [], 'with the column choice')
+            for feld, name in (('Spaltek1', 'Zahl "A"'), ('Spaltek2', 'Zahl B'), ('Spaltet1', 'Dauer A'),
+                               ('Spaltet2', 'Dauer B')):
+                Select(s.el(feld)).select_by_visible_text(name)
+            s.el('Spaltenrechnen').click()
+            warten(lambda: s.text('Tabellenstand') == 'proben.csv: gerechnet.',
+                   f'the table computed, or else: {s.text("Tabellenstand")}')
+            self.assertTrue(s.js('return document.getElementById("Spaltenwahl").hidden'))
+        self.assertEqual(s.herunterladen(), lauf.stdout)
+        self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'proben-ergebnis.csv')
+        self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)'),
+                         ['Zeile 4: k1 ist ein negativer Count: -4'])
+
+    def test_meldungen_deutsch(self):
+        """Every reason the reader gives, in German and with no option of the command line."""
+        gruende = [
+            ('double quote not closed', 'Anführungszeichen nicht geschlossen'),
+            ('row longer than 1048576 bytes: a double quote not closed?',
+             'Zeile länger als 1048576 Bytes: ein Anführungszeichen nicht geschlossen?'),
+            ('text after a closing double quote', 'Text nach einem schließenden Anführungszeichen'),
+            ('double quote inside a field that does not begin with one',
+             'Anführungszeichen in einem Feld, das nicht mit einem beginnt'),
+            ('t2 is empty', 't2 ist leer'),
+            ('k1 is a count above 10000000: 10000001', 'k1 ist ein Count über 10000000: 10000001'),
+            ('t1 must be a positive number: 0', 't1 muss eine positive Zahl sein: 0'),
+            ('1 column, expected 2 like the header', '1 Spalte, erwartet 2 wie in der Kopfzeile'),
+            ('3 columns, expected 2 or 4: "3,4"', '3 Spalten, erwartet 2 oder 4: „3,4“'),
+            ('5 columns, expected 4 like the rows before', '5 Spalten, erwartet 4 wie in den Zeilen davor'),
+        ]
+        self.assertEqual(self.seite.zeilenmeldungen([e for e, _ in gruende]), [d for _, d in gruende])
+
+    def test_fremde_dateien(self):
+        """A UTF-16 file is to be saved as UTF-8; a binary file's message wraps inside its
+        box on a phone, and the page stays as wide as the phone."""
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                            {'width': 360, 'height': 740, 'deviceScaleFactor': 1, 'mobile': True})
+        try:
+            s.laden()
+            with tempfile.TemporaryDirectory() as ordner:
+                stand = s.hochladen(Path(ordner) / 'utf16.csv', 'k1,k2\n12,30\n'.encode('utf-16'))
+                self.assertIn('speichern Sie sie als UTF-8', stand)
+                self.assertNotIn('--', stand)
+                programm = b'\x7fELF\x02\x01\x01' + bytes(range(256)) * 8
+                stand = s.hochladen(Path(ordner) / 'programm.csv', programm)
+            self.assertIn('keine Textdatei', stand)
+            self.assertNotIn('--', stand)
+            rechts = s.js('return document.getElementById("Tabellenstand").getBoundingClientRect().right')
+            self.assertLessEqual(rechts, 360)
+            self.assertEqual(s.js('return document.documentElement.scrollWidth'), 360)
+            self.assertEqual(s.ueberlappungen(), [])
+            self.assertEqual(s.axe(), [], 'with the message shown')
+        finally:
+            s.d.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
     def test_escape_beendet_die_tabelle(self):
         s = self.seite
@@ -636,8 +982,10 @@ class Tabellenwerke(Seitentest):
             lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
                                   env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=False)
             self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())
-            erwartet = [zeile.removeprefix(f'plenvokat-rechnen: {datei}:') for zeile in lauf.stderr.decode().splitlines()]
-            erwartet = [f'{len(erwartet)} Zeilen nicht gerechnet:'] + [f'Zeile {z}' for z in erwartet]
+            orte, gruende = zip(*(zeile.removeprefix(f'plenvokat-rechnen: {datei}:').split(': ', 1)
+                                  for zeile in lauf.stderr.decode().splitlines()))
+            erwartet = [f'{len(orte)} Zeilen nicht gerechnet:'] + [
+                f'Zeile {o}: {g}' for o, g in zip(orte, self.seite.zeilenmeldungen(list(gruende)))]
             # Each worker's rows, the faulty ones among them, in order and on their lines;
             # the second time on 7 the workers of the first wait for it.
             for werke in (1, 7, 7):
@@ -704,6 +1052,170 @@ class Offline(unittest.TestCase):
             seite.beenden()
             if server.faden.is_alive():
                 server.beenden()
+
+
+def bauen(seite, teile):
+    """The build's last step, as web/CMakeLists.txt runs it: teile into a folder of seite
+    named by their stamp, index.html and the service worker written anew."""
+    bei = sorted(p.name for p in seite.iterdir() if p.is_file() and p.name not in ('index.html', 'dienst.js'))
+    web = browser.WURZEL / 'web'
+    subprocess.run(['cmake', f'-DSEITE={seite}', f'-DTEILE={teile}', f'-DBEI={",".join(bei)}',
+                    f'-DINDEX={web / "index.html"}', f'-DVORLAGE={web / "dienst.js"}',
+                    '-P', str(web / 'dienststempel.cmake')], check=True, capture_output=True)
+    return re.search(r'src="([0-9a-f]+)/seite.js"', (seite / 'index.html').read_text()).group(1)
+
+
+def dienstbereit(seite):
+    seite.d.execute_async_script('const fertig = arguments[arguments.length - 1];'
+                                 'navigator.serviceWorker.ready.then(() => fertig(true));')
+    warten(lambda: seite.js('return navigator.serviceWorker.controller !== null'),
+           'the service worker controlling the page')
+
+
+class Neuebauten(unittest.TestCase):
+    """A new build on the server: an open page goes on with its own build's files, its
+    workers too, and is told of the new one; one reload shows the new one, also after a
+    change of index.html alone; offline the last page served."""
+
+    def test_neuer_bau_und_geaenderte_seite(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            seite = Path(ordner) / 'seite'
+            teile = Path(ordner) / 'teile'
+            shutil.copytree(browser.seitenordner(), seite)
+            shutil.copytree(browser.seitenordner().parent / 'teile', teile)
+            server = browser.Server(seite)
+            s = Seite(server)
+            try:
+                dienstbereit(s)
+                alt = s.bau()
+                stil = teile / 'seite.css'
+                stil.write_text(stil.read_text() + '\n/* B */\n')
+                b = bauen(seite, teile)
+                self.assertNotIn(b, alt)
+                self.assertFalse((seite / alt.rstrip('/').rsplit('/', 1)[1]).exists(), 'the old files are gone')
+                # Two new workers in the old page, after the new build: the second computes.
+                for _ in range(2):
+                    s.js(LangeRechnung.LANG + 'document.activeElement.dispatchEvent('
+                         'new KeyboardEvent("keydown", {key: "Escape", bubbles: true}));')
+                self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                self.assertEqual(s.bau(), alt)
+                self.assertTrue(s.js('return document.getElementById("Neuversion").hidden'))
+                s.js('navigator.serviceWorker.getRegistration().then(r => r.update())')
+                warten(lambda: s.js('return !document.getElementById("Neuversion").hidden'),
+                       'the notice of the new build')
+                self.assertEqual(s.text('Neuversion'), 'Neue Version – neu laden')
+                s.el('Neuladen').click()
+                warten(lambda: s.bau().endswith(f'/{b}/'), 'the new build after the notice')
+                # A build while no page is open is shown at the next load.
+                stil.write_text(stil.read_text() + '\n/* C */\n')
+                c = bauen(seite, teile)
+                s.laden()
+                self.assertTrue(s.bau().endswith(f'/{c}/'), 'the new build at the first reload')
+                self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                # index.html changed, the service worker the same.
+                seitendatei = seite / 'index.html'
+                seitendatei.write_text(seitendatei.read_text().replace('Messzeiten (wahlweise)', 'Messzeiten (neu)'))
+                s.laden()
+                self.assertEqual(s.text('Zeitentitel'), 'Messzeiten (neu)')
+                server.beenden()
+                s.laden()
+                self.assertEqual(s.text('Zeitentitel'), 'Messzeiten (neu)', 'offline: the page as last served')
+                self.assertEqual(s.rechnen('0', '10'), ('  99,951 %', '    0,049 %'))
+                self.assertEqual(s.fehler(), [])
+            finally:
+                s.beenden()
+                if server.faden.is_alive():
+                    server.beenden()
+
+    def test_werk_eines_anderen_baus(self):
+        """A worker whose files are another build's says so in its first message: the page
+        does not use it and shows the notice."""
+        with tempfile.TemporaryDirectory() as ordner:
+            seite = Path(ordner) / 'seite'
+            shutil.copytree(browser.seitenordner(), seite)
+            bau = re.search(r'src="([0-9a-f]+)/seite.js"', (seite / 'index.html').read_text()).group(1)
+            shutil.copytree(seite / bau, seite / 'ffffffffffffffff')
+            server = browser.Server(seite)
+            s = Seite(server)
+            try:
+                s.js('window.echtesWerk = Worker; window.Worker = class extends window.echtesWerk {'
+                     f' constructor(adresse, art) {{ super(String(adresse).replace("/{bau}/", "/ffffffffffffffff/"), art); }} }};')
+                for _ in range(2):  # the spare worker, then a new one of the other build
+                    s.js(LangeRechnung.LANG + 'document.activeElement.dispatchEvent('
+                         'new KeyboardEvent("keydown", {key: "Escape", bubbles: true}));')
+                self.assertFalse(s.bericht(), s.js('return document.getElementById("Fehlertext").textContent'))
+                s.el('Buttonrechnen').click()
+                warten(lambda: s.js('return !document.getElementById("Neuversion").hidden'), 'the notice')
+                warten(lambda: s.text('Buttonrechnen') == 'rechnen', 'the calculation ended')
+                self.assertEqual(s.text('Labelp'), '', 'no result from the other build')
+                s.js('window.Worker = window.echtesWerk;')
+                self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                self.assertEqual(s.fehler(), [])
+            finally:
+                s.beenden()
+                server.beenden()
+
+
+class OhneSchraegstrich(unittest.TestCase):
+    """The page in a folder of the server's: offline at its address without the final
+    slash too, which the server would redirect."""
+
+    def test_offline_ohne_schraegstrich(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            (Path(ordner) / 'plenvokat').symlink_to(browser.seitenordner(), target_is_directory=True)
+            server = browser.Server(Path(ordner))
+            s = Seite(server, pfad='plenvokat')
+            try:
+                dienstbereit(s)
+                self.assertEqual(s.js('return navigator.serviceWorker.getRegistration().then(r => r.scope)'),
+                                 f'{server.adresse}plenvokat')
+                server.beenden()
+                for pfad in ('plenvokat', 'plenvokat/'):
+                    with self.subTest(pfad=pfad):
+                        s.laden(pfad)
+                        self.assertEqual(s.d.current_url, f'{server.adresse}plenvokat/')
+                        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+                self.assertEqual(s.fehler(), [])
+            finally:
+                s.beenden()
+                if server.faden.is_alive():
+                    server.beenden()
+
+
+class Symbole(Seitentest):
+    def test_manifest_und_symbole(self):
+        """192 and 512 px, a maskable one and the apple-touch-icon, each of its size."""
+        s = self.seite
+        symbole = s.d.execute_async_script('''
+            const fertig = arguments[arguments.length - 1];
+            const groesse = (adresse) => fetch(adresse).then(r => r.blob()).then(createImageBitmap)
+              .then(b => `${b.width}x${b.height}`);
+            (async () => {
+              const m = await (await fetch("manifest.webmanifest")).json();
+              const liste = [];
+              for (const i of m.icons.filter(i => i.type === "image/png")) {
+                liste.push([i.sizes, i.purpose, await groesse(i.src)]);
+              }
+              const apfel = document.querySelector("link[rel=apple-touch-icon]").href;
+              liste.push(["apple", "", await groesse(apfel)]);
+              fertig(liste);
+            })();''')
+        self.assertIn(['192x192', 'any', '192x192'], symbole)
+        self.assertIn(['512x512', 'any', '512x512'], symbole)
+        self.assertIn(['512x512', 'maskable', '512x512'], symbole)
+        self.assertIn(['apple', '', '180x180'], symbole)
+        for groesse, _, echt in symbole[:-1]:
+            self.assertEqual(groesse, echt)
+
+    def test_groesse_der_seite(self):
+        """What a first visit loads: at most 600 kB, 250 kB with gzip."""
+        ordner = browser.seitenordner()
+        bau = re.search(r'src="([0-9a-f]+)/seite.js"', (ordner / 'index.html').read_text()).group(1)
+        dateien = [p for p in ordner.iterdir() if p.is_file()] + list((ordner / bau).iterdir())
+        roh = sum(p.stat().st_size for p in dateien)
+        gepackt = sum(len(gzip.compress(p.read_bytes(), 9)) for p in dateien)
+        self.assertLessEqual(roh, 600_000)
+        self.assertLessEqual(gepackt, 250_000)
 
 
 if __name__ == '__main__':

@@ -202,6 +202,21 @@ double* ausgabe(const py::buffer_info& info, std::size_t n)
     return static_cast<double*>(info.ptr);
 }
 
+// Result arrays: their buffers while the GIL is held, their memory once it is released.
+std::vector<py::buffer_info> anfragen(const std::vector<py::buffer>& aus)
+{
+    std::vector<py::buffer_info> infos(aus.size());
+    std::transform(aus.begin(), aus.end(), infos.begin(), [](const py::buffer& b) { return b.request(true); });
+    return infos;
+}
+
+std::vector<double*> ausgaben(const std::vector<py::buffer_info>& infos, std::size_t n)
+{
+    std::vector<double*> w(infos.size());
+    std::transform(infos.begin(), infos.end(), w.begin(), [n](const py::buffer_info& info) { return ausgabe(info, n); });
+    return w;
+}
+
 // Runs arbeit(von, bis) over [0, n) in blocks on up to kerne threads, the calling one
 // among them. Blocks are handed out one by one: a row of large counts, whose series
 // runs long, holds up only its own block. The first exception ends the others after
@@ -339,21 +354,13 @@ void auswerten(const py::buffer& k1, const py::buffer& k2, const std::optional<p
 {
     const statistik::Vorgaben v = vorgaben(true, glaubwuerdigkeit, true, konfidenz, alternative, verhaeltnis);
     const Paarleser leser(k1, k2, t1, t2);
-    std::vector<py::buffer_info> infos;
-    infos.reserve(aus.size());
-    for (const py::buffer& b : aus) {
-        infos.push_back(b.request(true));
-    }
+    const std::vector<py::buffer_info> infos = anfragen(aus);
     if (infos.size() != 9) {
         throw std::invalid_argument("auswerten: expected nine result arrays");
     }
     const py::gil_scoped_release ohnegil;
     const Paare paare = leser.lesen();
-    std::vector<double*> w;
-    w.reserve(infos.size());
-    for (const py::buffer_info& info : infos) {
-        w.push_back(ausgabe(info, paare.n));
-    }
+    const std::vector<double*> w = ausgaben(infos, paare.n);
     verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
         for (std::size_t i = von; i < bis; ++i) {
             statistik::Auswertung a{keinwert, keinwert, keinwert, keinwert, keinwert,
@@ -496,11 +503,7 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
         (istext(w) ? textarten : zahlen).push_back(w);
     }
     const Paarleser leser(k1, k2, t1, t2);
-    std::vector<py::buffer_info> infos;
-    infos.reserve(aus.size());
-    for (const py::buffer& b : aus) {
-        infos.push_back(b.request(true));
-    }
+    const std::vector<py::buffer_info> infos = anfragen(aus);
     if (infos.size() != zahlen.size()) {
         throw std::invalid_argument("spalten: expected one result array for each number column");
     }
@@ -509,11 +512,7 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
     {
         const py::gil_scoped_release ohnegil;
         paare = leser.lesen();
-        std::vector<double*> w;
-        w.reserve(infos.size());
-        for (const py::buffer_info& info : infos) {
-            w.push_back(ausgabe(info, paare.n));
-        }
+        const std::vector<double*> w = ausgaben(infos, paare.n);
         for (std::vector<std::string>& spalte : texte) {
             spalte.resize(paare.n);
         }

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace py = pybind11;
@@ -467,21 +468,28 @@ std::vector<std::pair<std::string, bool>> spaltennamen(bool intervall, bool test
     return namen;
 }
 
-// Texts as Python str; None in a left-out row.
+// Texts as Python str; None in a left-out row. Most rows share their texts with others
+// ("100 %", "0 %"): each text is made once and the list holds it as often as it occurs.
 py::list textliste(const std::vector<std::string>& texte, const std::vector<std::uint8_t>& fehlt)
 {
     py::list liste(texte.size());
+    std::unordered_map<std::string_view, py::object> gemacht;
     for (std::size_t i = 0; i < texte.size(); ++i) {
         if (fehlt[i] != 0) {
             liste[i] = py::none();
             continue;
         }
-        // The separators are 8-bit characters: Latin-1, as the command line's bytes.
-        PyObject* text = PyUnicode_DecodeLatin1(texte[i].data(), static_cast<Py_ssize_t>(texte[i].size()), nullptr);
-        if (text == nullptr) {
-            throw py::error_already_set();
+        auto [stelle, neu] = gemacht.try_emplace(texte[i]);
+        if (neu) {
+            // The separators are 8-bit characters: Latin-1, as the command line's bytes.
+            PyObject* text =
+                PyUnicode_DecodeLatin1(texte[i].data(), static_cast<Py_ssize_t>(texte[i].size()), nullptr);
+            if (text == nullptr) {
+                throw py::error_already_set();
+            }
+            stelle->second = py::reinterpret_steal<py::object>(text);
         }
-        liste[i] = py::reinterpret_steal<py::object>(text);
+        liste[i] = stelle->second;
     }
     return liste;
 }

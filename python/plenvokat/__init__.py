@@ -281,13 +281,15 @@ def tabelle(df, k1="k1", k2="k2", t1=None, t2=None, *, trenner=None, intervall=N
     belegt = [name for name, _ in spalten if name in df.columns]
     if belegt:
         raise ValueError(f"the result would have two columns named {belegt[0]!r}; rename the DataFrame's")
-    neu = {}
+    # Column by column into a copy: a new frame from all of them at once would copy them twice.
+    ergebnis = df.copy()
     for name, werte in spalten:
         if name == "vorzeitig":
-            neu[name] = pd.array(werte == 1.0, dtype="boolean")
-            neu[name][np.isnan(werte)] = pd.NA
+            vorzeitig = pd.array(werte == 1.0, dtype="boolean")
+            vorzeitig[np.isnan(werte)] = pd.NA
+            ergebnis[name] = vorzeitig
         elif isinstance(werte, list):
-            neu[name] = pd.Series(werte, index=df.index, dtype=object)
+            ergebnis[name] = _textform(werte, (len(werte),))
         else:
-            neu[name] = werte
-    return pd.concat([df, pd.DataFrame(neu, index=df.index)], axis=1)
+            ergebnis[name] = werte
+    return ergebnis

@@ -16,6 +16,7 @@ The package is imported from build/python unless PYTHONPATH finds another.
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -96,10 +97,10 @@ def main():
                 print(f"round {runde}  {name:48} {s:7.3f} s  {a.zeilen / s:10,.0f} rows/s  {verhaeltnis:9}"
                       f"  steal {100 * gestohlen:4.1f} %")
         print(f"load average {os.getloadavg()[0]:.1f} after")
-        print("ratios to the command line's run of the same kind in the same round, lowest to highest:")
+        print("ratios to the command line's run of the same kind in the same round: lowest-highest, median")
         for name, werte in ergebnisse.items():
             if werte[0] is not None:
-                print(f"  {name:48} {min(werte):.2f}-{max(werte):.2f} x")
+                print(f"  {name:48} {min(werte):.2f}-{max(werte):.2f} x, {statistics.median(werte):.2f} x")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ from __future__ import annotations
 
 import collections
 import locale
+import operator
 import os
 
 import numpy as np
@@ -66,9 +67,23 @@ konfidenz_unten, konfidenz_oben: its conditional (Clopper-Pearson) confidence
 def _kernzahl(kerne: int | None) -> int:
     if kerne is None:
         return max(1, len(os.sched_getaffinity(0)))
-    if isinstance(kerne, bool) or not isinstance(kerne, int) or kerne < 1:
+    try:
+        zahl = operator.index(kerne)
+    except TypeError:
+        zahl = 0
+    if isinstance(kerne, bool) or zahl < 1:
         raise ValueError(f"kerne needs a number of threads of at least 1, not {kerne!r}")
-    return kerne
+    return zahl
+
+
+def _alsnumpy(x):
+    """x as a numpy array; pandas' nullable columns with NaN for their missing values."""
+    art = getattr(x, "dtype", None)
+    if art is not None and not isinstance(art, np.dtype) and hasattr(x, "to_numpy"):
+        if getattr(art, "kind", "") in "iu" and not x.isna().any():
+            return x.to_numpy(dtype=np.int64)
+        return x.to_numpy(dtype=np.float64, na_value=np.nan)
+    return np.asarray(x)
 
 
 def _flach(name: str, a: np.ndarray) -> np.ndarray:
@@ -96,7 +111,7 @@ def _eingaben(k1, k2, t1, t2):
         gegeben, fehlt = ("t1", "t2") if t2 is None else ("t2", "t1")
         raise ValueError(f"{gegeben} is given, but {fehlt} is not: give both times or neither")
     namen = ["k1", "k2"] + ([] if t1 is None else ["t1", "t2"])
-    werte = [np.asarray(x) for x in ([k1, k2] if t1 is None else [k1, k2, t1, t2])]
+    werte = [_alsnumpy(x) for x in ([k1, k2] if t1 is None else [k1, k2, t1, t2])]
     gebreitet = np.broadcast_arrays(*werte)
     form = gebreitet[0].shape
     flach = [_flach(name, a) for name, a in zip(namen, gebreitet)]
@@ -268,12 +283,7 @@ def tabelle(df, k1="k1", k2="k2", t1=None, t2=None, *, trenner=None, intervall=N
     def spalte(name):
         if name not in df.columns:
             raise ValueError(f"no column {name!r} (the DataFrame has {', '.join(map(repr, df.columns))})")
-        werte = df[name]
-        if isinstance(werte.dtype, pd.api.extensions.ExtensionDtype) or werte.dtype.kind == "O":
-            if werte.dtype.kind in "iu" and not werte.hasnans:
-                return werte.to_numpy(dtype=np.int64)
-            return werte.to_numpy(dtype=np.float64, na_value=np.nan)
-        return werte.to_numpy()
+        return _alsnumpy(df[name])
 
     zeiten = (None, None) if t1 is None else (spalte(t1), spalte(t2))
     _, spalten = _spalten(spalte(k1), spalte(k2), *zeiten, trenner, intervall, test, konfidenz, alternative,

@@ -185,6 +185,14 @@ def test_tabelle_mit_durchgereichten_spalten(rechnen):
     assert ergebnis.loc[30, "wahrscheinlichkeitstext"] == "99.78 %"
 
 
+def test_fehlende_werte_in_pandas_spalten():
+    k1 = pd.Series(pd.array([12, None, 0], dtype="Int64"))
+    w = plenvokat.wahrscheinlichkeit(k1, pd.Series([30.0, 3.0, np.nan], dtype="Float64"))
+    assert np.isnan(w[1:]).all()
+    bitgleich(w[0], plenvokat.wahrscheinlichkeit(12, 30))
+    bitgleich(plenvokat.reihe(k1.fillna(5), 30, kerne=np.int64(2)), plenvokat.reihe([12, 5, 0], 30))
+
+
 def test_tabelle_mit_fehlenden_werten():
     df = pd.DataFrame({"k1": pd.array([12, None, 0], dtype="Int64"), "k2": [30, 3, 10]})
     ergebnis = plenvokat.tabelle(df, trenner=",")

@@ -211,3 +211,10 @@ def test_tabelle_mit_fehlenden_werten():
 def test_tabelle_fehler(df, optionen, meldung):
     with pytest.raises(ValueError, match=meldung):
         plenvokat.tabelle(df, **optionen)
+
+
+def test_beispiele_der_hilfe():
+    import doctest
+
+    fehler, versuche = doctest.testmod(plenvokat, optionflags=doctest.ELLIPSIS)
+    assert versuche >= 5 and fehler == 0

@@ -27,10 +27,11 @@ def test_dask_wie_ein_rechner():
     df.loc[::1000, "t1"] = np.nan  # a missing time: NaN in its row alone
     erwartet = plenvokat.tabelle(df, t1="t1", t2="t2")
     with LocalCluster(n_workers=2, threads_per_worker=2, processes=False, dashboard_address=None) as cluster, \
-            Client(cluster):
+            Client(cluster) as client:
         ddf = dd.from_pandas(df, npartitions=16)
         meta = plenvokat.tabelle(ddf._meta, t1="t1", t2="t2")
         verteilt = ddf.map_partitions(plenvokat.tabelle, t1="t1", t2="t2", kerne=2, meta=meta).compute()
+        assert len(client.scheduler_info()["workers"]) == 2
     # assert_frame_equal takes a quarter of a minute on the text columns: compared column by column
     assert list(verteilt.columns) == list(erwartet.columns)
     assert verteilt.index.equals(erwartet.index)

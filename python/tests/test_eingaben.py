@@ -218,3 +218,25 @@ def test_beispiele_der_hilfe():
 
     fehler, versuche = doctest.testmod(plenvokat, optionflags=doctest.ELLIPSIS)
     assert versuche >= 5 and fehler == 0
+
+
+def test_texte_aus_zwei_faeden_mit_zwei_trennern():
+    # The separators are the engine's, one for the process: each call keeps its own.
+    rng = np.random.default_rng(8)
+    k1 = rng.integers(0, 50, 20_000)
+    k2 = rng.integers(0, 50, 20_000)
+    erwartet = {t: plenvokat.texte(k1, k2, trenner=t) for t in ".,"}
+    falsch = []
+
+    def rechnen(trenner):
+        for _ in range(5):
+            gefunden = plenvokat.texte(k1, k2, trenner=trenner, kerne=3)
+            falsch.extend(trenner for a, b in zip(gefunden, erwartet[trenner]) if not (a == b).all())
+
+    faeden = [threading.Thread(target=rechnen, args=(t,)) for t in ".,"]
+    for f in faeden:
+        f.start()
+    for f in faeden:
+        f.join()
+    assert not falsch
+    assert any("," in t for t in erwartet[","][0])

@@ -149,13 +149,14 @@ def test_gil_frei_waehrend_der_rechnung():
         dauer.append(time.monotonic() - anfang)
 
     faden = threading.Thread(target=rechnen)
-    zeiten = []
+    zeiten = [time.monotonic()]  # from the start on: a thread that never ran until the end has one gap
     faden.start()
     while faden.is_alive():
         zeiten.append(time.monotonic())
     faden.join()
+    zeiten.append(time.monotonic())
     assert dauer[0] > 0.3, f"the computation took only {dauer[0]:.3f} s; make it longer"
-    luecke = max(np.diff(zeiten), default=dauer[0])
+    luecke = max(np.diff(zeiten))
     assert luecke < dauer[0] / 2, f"this thread stood still for {luecke:.3f} s of {dauer[0]:.3f} s"
 
 

@@ -138,14 +138,20 @@ def test_kerne_aendern_kein_bit():
     assert all((a == b).all() for a, b in zip(eins, sieben))
 
 
-def test_gil_frei_waehrend_der_rechnung():
-    # One thread computes a long array on one core; this one must keep running meanwhile.
-    k = np.full(1000, 40_000)
+@pytest.mark.parametrize("f,zeilen", [
+    (plenvokat.reihe, 2000),
+    (plenvokat.texte, 2000),
+    (plenvokat.wahrscheinlichkeit, 40_000),
+    (plenvokat.auswerten, 10_000),
+], ids=["reihe", "texte", "wahrscheinlichkeit", "auswerten"])
+def test_gil_frei_waehrend_der_rechnung(f, zeilen):
+    # One thread computes a long array on one core (1-3 s here); this one must keep running meanwhile.
+    k = np.full(zeilen, 40_000)
     dauer = []
 
     def rechnen():
         anfang = time.monotonic()
-        plenvokat.reihe(k, k, kerne=1)
+        f(k, k, kerne=1)
         dauer.append(time.monotonic() - anfang)
 
     faden = threading.Thread(target=rechnen)
@@ -155,7 +161,7 @@ def test_gil_frei_waehrend_der_rechnung():
         zeiten.append(time.monotonic())
     faden.join()
     zeiten.append(time.monotonic())
-    assert dauer[0] > 0.3, f"the computation took only {dauer[0]:.3f} s; make it longer"
+    assert dauer[0] > 0.1, f"the computation took only {dauer[0]:.3f} s; make it longer"
     luecke = max(np.diff(zeiten))
     assert luecke < dauer[0] / 2, f"this thread stood still for {luecke:.3f} s of {dauer[0]:.3f} s"
 

@@ -247,3 +247,23 @@ def test_texte_aus_zwei_faeden_mit_zwei_trennern():
         f.join()
     assert not falsch
     assert any("," in t for t in erwartet[","][0])
+
+
+def test_typangaben_wie_die_funktionen():
+    # Editors show the stub's parameters: they must be the functions' own, in order and kind.
+    import ast
+    import inspect
+    from pathlib import Path
+
+    baum = ast.parse((Path(plenvokat.__file__).parent / "__init__.pyi").read_text())
+    gesehen = set()
+    for knoten in baum.body:
+        if isinstance(knoten, ast.FunctionDef):
+            a = knoten.args
+            stub = [(p.arg, "POSITIONAL_OR_KEYWORD") for p in a.args] + [(p.arg, "KEYWORD_ONLY") for p in a.kwonlyargs]
+            echt = [(p.name, p.kind.name) for p in inspect.signature(getattr(plenvokat, knoten.name)).parameters.values()]
+            assert stub == echt, knoten.name
+            gesehen.add(knoten.name)
+    assert gesehen == {n for n in plenvokat.__all__ if inspect.isfunction(getattr(plenvokat, n))}
+    assert list(plenvokat.Auswertung._fields) == [
+        k.target.id for k in next(k for k in baum.body if isinstance(k, ast.ClassDef)).body]

@@ -40,6 +40,7 @@ testpakete=(
   clang libclang-rt-14-dev clang-tidy cppcheck
   build-essential debhelper equivs devscripts lintian autopkgtest reuse appstream qt6-translations-l10n
   man-db emscripten
+  pybind11-dev python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed dh-python
 )
 
 # The web page (web/): emscripten, Boost.Math's headers for the statistics, and

@@ -1,0 +1,573 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The extension behind the Python package plenvokat: the command line's computations
+// on arrays. Python hands over contiguous arrays through the buffer protocol and
+// receives the results in arrays it made, so that no numpy header is needed here;
+// everything between reading the inputs and writing the results runs without the GIL,
+// long arrays on several threads.
+
+#include "ergebnis.h"
+#include "rechenzustand.h"
+#include "statistik.h"
+#include "zahlentext.h"
+#include "zeile.h"
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+using namespace plenvokat;
+
+constexpr double keinwert = std::numeric_limits<double>::quiet_NaN();
+
+// One input array as Python passed it: int64 or float64, contiguous, of the common length.
+struct Eingabe {
+    const void* daten = nullptr;
+    bool ganz = false;  // int64 rather than float64
+};
+
+Eingabe eingabe(const py::buffer_info& info, std::size_t n, const char* name)
+{
+    const bool ganz = info.format == py::format_descriptor<std::int64_t>::format() || info.format == "l" ||
+                      info.format == "q";
+    const bool gleitend = info.format == py::format_descriptor<double>::format();
+    if ((!ganz && !gleitend) || info.itemsize != 8 || static_cast<std::size_t>(info.size) != n) {
+        throw std::invalid_argument(std::string(name) + ": expected a flat array of int64 or float64");
+    }
+    return {info.ptr, ganz};
+}
+
+// The value's text in a message: whole numbers with all their digits, others shortest.
+std::string zahlfuermeldung(double v)
+{
+    std::array<char, 400> puffer{};
+    const bool ganzzahlig = std::isfinite(v) && v == std::trunc(v);
+    const auto ende = ganzzahlig ? std::to_chars(puffer.data(), puffer.data() + puffer.size(), v, std::chars_format::fixed)
+                                 : std::to_chars(puffer.data(), puffer.data() + puffer.size(), v);
+    return {puffer.data(), ende.ptr};
+}
+
+// A row's fault, raised as ValueError with the command line's reason; in an array,
+// after the row's index.
+[[noreturn]] void zeilenfehler(std::size_t i, std::size_t n, const std::string& grund)
+{
+    throw py::value_error(n > 1 || i > 0 ? "index " + std::to_string(i) + ": " + grund : grund);
+}
+
+// The pairs of a call, checked by the command line's rules. A row with a NaN anywhere
+// is left out and gives NaN.
+struct Paare {
+    std::size_t n = 0;
+    std::vector<std::int32_t> k1;
+    std::vector<std::int32_t> k2;
+    std::vector<double> t1;  // empty: no times
+    std::vector<double> t2;
+    std::vector<std::uint8_t> fehlt;
+
+    statistik::Messung messung(std::size_t i) const
+    {
+        return t1.empty() ? statistik::Messung{k1[i], k2[i]} : statistik::Messung{k1[i], k2[i], t1[i], t2[i]};
+    }
+    rechner::Zeile zeile(std::size_t i) const
+    {
+        rechner::Zeile z{k1[i], k2[i], std::nullopt};
+        if (!t1.empty()) {
+            z.zeiten = rechner::Zeiten{t1[i], t2[i]};
+        }
+        return z;
+    }
+};
+
+void zaehlungenlesen(const Eingabe& e, std::size_t n, const char* name, std::vector<std::int32_t>& aus,
+                     std::vector<std::uint8_t>& fehlt)
+{
+    aus.resize(n);
+    std::string grund;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (e.ganz) {
+            const std::int64_t v = static_cast<const std::int64_t*>(e.daten)[i];
+            if (v >= 0 && v <= rechner::hoechstzaehlwert) {
+                aus[i] = static_cast<std::int32_t>(v);
+                continue;
+            }
+            const auto wert = rechner::zaehlwertlesen(std::to_string(v), name, grund);
+            aus[i] = wert.value_or(0);
+        } else {
+            const double v = static_cast<const double*>(e.daten)[i];
+            if (std::isnan(v)) {
+                fehlt[i] = 1;
+                aus[i] = 0;
+                continue;
+            }
+            if (v >= 0.0 && v <= rechner::hoechstzaehlwert && v == std::trunc(v)) {
+                aus[i] = static_cast<std::int32_t>(v);
+                continue;
+            }
+            const auto wert = rechner::zaehlwertlesen(zahlfuermeldung(v), name, grund);
+            aus[i] = wert.value_or(0);
+        }
+        if (!grund.empty()) {
+            zeilenfehler(i, n, grund);
+        }
+    }
+}
+
+void zeitenlesen(const Eingabe& e, std::size_t n, const char* name, std::vector<double>& aus,
+                 std::vector<std::uint8_t>& fehlt)
+{
+    aus.resize(n);
+    std::string grund;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = e.ganz ? static_cast<double>(static_cast<const std::int64_t*>(e.daten)[i])
+                                : static_cast<const double*>(e.daten)[i];
+        if (std::isnan(v)) {
+            fehlt[i] = 1;
+            aus[i] = 1.0;
+            continue;
+        }
+        if (!std::isfinite(v) || v <= 0.0) {
+            rechner::zeitlesen(zahlfuermeldung(v), name, grund);
+            zeilenfehler(i, n, grund);
+        }
+        aus[i] = v;
+    }
+}
+
+// Requests the buffers while the GIL is held; reads them, once released, into Paare.
+class Paarleser {
+public:
+    Paarleser(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
+              const std::optional<py::buffer>& t2)
+        : k1_(k1.request()), k2_(k2.request())
+    {
+        if (t1.has_value() != t2.has_value()) {
+            throw py::value_error(t1 ? "t1 is given, but t2 is not: give both times or neither"
+                                     : "t2 is given, but t1 is not: give both times or neither");
+        }
+        if (t1) {
+            t1_ = t1->request();
+            t2_ = t2->request();
+        }
+    }
+
+    // Without the GIL. Error: ValueError with the reason.
+    Paare lesen() const
+    {
+        Paare p;
+        p.n = static_cast<std::size_t>(k1_.size);
+        p.fehlt.assign(p.n, 0);
+        zaehlungenlesen(eingabe(k1_, p.n, "k1"), p.n, "k1", p.k1, p.fehlt);
+        zaehlungenlesen(eingabe(k2_, p.n, "k2"), p.n, "k2", p.k2, p.fehlt);
+        if (t1_) {
+            zeitenlesen(eingabe(*t1_, p.n, "t1"), p.n, "t1", p.t1, p.fehlt);
+            zeitenlesen(eingabe(*t2_, p.n, "t2"), p.n, "t2", p.t2, p.fehlt);
+        }
+        return p;
+    }
+
+private:
+    py::buffer_info k1_;
+    py::buffer_info k2_;
+    std::optional<py::buffer_info> t1_;
+    std::optional<py::buffer_info> t2_;
+};
+
+// A float64 result array of n elements, written without the GIL.
+double* ausgabe(const py::buffer_info& info, std::size_t n)
+{
+    if (info.format != py::format_descriptor<double>::format() || static_cast<std::size_t>(info.size) != n ||
+        info.readonly) {
+        throw std::invalid_argument("result: expected a writable flat float64 array");
+    }
+    return static_cast<double*>(info.ptr);
+}
+
+// Result arrays: their buffers while the GIL is held, their memory once it is released.
+std::vector<py::buffer_info> anfragen(const std::vector<py::buffer>& aus)
+{
+    std::vector<py::buffer_info> infos(aus.size());
+    std::transform(aus.begin(), aus.end(), infos.begin(), [](const py::buffer& b) { return b.request(true); });
+    return infos;
+}
+
+std::vector<double*> ausgaben(const std::vector<py::buffer_info>& infos, std::size_t n)
+{
+    std::vector<double*> w(infos.size());
+    std::transform(infos.begin(), infos.end(), w.begin(), [n](const py::buffer_info& info) { return ausgabe(info, n); });
+    return w;
+}
+
+// Runs arbeit(von, bis) over [0, n) in blocks on up to kerne threads, the calling one
+// among them. Blocks are handed out one by one: a row of large counts, whose series
+// runs long, holds up only its own block. The first exception ends the others after
+// their current block and is thrown here.
+template <class Arbeit>
+void verteilt(std::size_t n, unsigned kerne, const Arbeit& arbeit)
+{
+    const std::size_t block = std::clamp<std::size_t>(n / (std::size_t{kerne} * 16), 16, 1024);
+    const std::size_t bloecke = (n + block - 1) / block;
+    const std::size_t faeden = std::min<std::size_t>(std::max(1U, kerne), bloecke);
+    if (faeden <= 1) {
+        arbeit(std::size_t{0}, n);
+        return;
+    }
+    std::atomic<std::size_t> naechster{0};
+    std::atomic<bool> abbruch{false};
+    std::exception_ptr fehler;
+    std::mutex fehlersperre;
+    auto faden = [&]() {
+        try {
+            for (std::size_t b = naechster++; b < bloecke && !abbruch; b = naechster++) {
+                arbeit(b * block, std::min(n, (b + 1) * block));
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> sperre(fehlersperre);
+            if (!fehler) {
+                fehler = std::current_exception();
+            }
+            abbruch = true;
+        }
+    };
+    std::vector<std::thread> andere;
+    andere.reserve(faeden - 1);
+    for (std::size_t i = 1; i < faeden; ++i) {
+        andere.emplace_back(faden);
+    }
+    faden();
+    for (std::thread& t : andere) {
+        t.join();
+    }
+    if (fehler) {
+        std::rethrow_exception(fehler);
+    }
+}
+
+void wahrscheinlichkeiten(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
+                          const std::optional<py::buffer>& t2, const py::buffer& p, const py::buffer& q, unsigned kerne)
+{
+    const Paarleser leser(k1, k2, t1, t2);
+    const py::buffer_info pinfo = p.request(true);
+    const py::buffer_info qinfo = q.request(true);
+    const py::gil_scoped_release ohnegil;
+    const Paare paare = leser.lesen();
+    double* const wp = ausgabe(pinfo, paare.n);
+    double* const wq = ausgabe(qinfo, paare.n);
+    verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i) {
+            if (paare.fehlt[i] != 0) {
+                wp[i] = keinwert;
+                wq[i] = keinwert;
+                continue;
+            }
+            const statistik::Wahrscheinlichkeiten w = statistik::wahrscheinlichkeiten(paare.messung(i));
+            wp[i] = w.wahrscheinlichkeit;
+            wq[i] = w.irrtum;
+        }
+    });
+}
+
+void reihe(const py::buffer& k1, const py::buffer& k2, const py::buffer& r, unsigned kerne)
+{
+    const Paarleser leser(k1, k2, std::nullopt, std::nullopt);
+    const py::buffer_info rinfo = r.request(true);
+    const py::gil_scoped_release ohnegil;
+    const Paare paare = leser.lesen();
+    double* const wr = ausgabe(rinfo, paare.n);
+    verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
+        Rechenzustand z;
+        for (std::size_t i = von; i < bis; ++i) {
+            if (paare.fehlt[i] != 0) {
+                wr[i] = keinwert;
+                continue;
+            }
+            z.k1 = paare.k1[i];
+            z.k2 = paare.k2[i];
+            rechnen(z);
+            wr[i] = vorzeitig(z.n) ? keinwert : z.summe;
+        }
+    });
+}
+
+statistik::Alternative alternativelesen(const std::string& name)
+{
+    if (name == "greater") {
+        return statistik::Alternative::groesser;
+    }
+    if (name == "less") {
+        return statistik::Alternative::kleiner;
+    }
+    if (name == "two-sided") {
+        return statistik::Alternative::zweiseitig;
+    }
+    throw py::value_error("alternative needs greater, less or two-sided, not \"" + name + "\"");
+}
+
+double stufelesen(double stufe, const char* name)
+{
+    if (!(stufe > 0.0 && stufe < 1.0)) {
+        throw py::value_error(std::string(name) + " needs a level above 0 and below 1, such as 0.95, not " +
+                              zahlfuermeldung(stufe));
+    }
+    return stufe;
+}
+
+statistik::Vorgaben vorgaben(bool intervall, double glaubwuerdigkeit, bool test, double konfidenz,
+                             const std::string& alternative, double verhaeltnis)
+{
+    statistik::Vorgaben v;
+    v.intervall = intervall;
+    v.test = test;
+    v.glaubwuerdigkeit = intervall ? stufelesen(glaubwuerdigkeit, "intervall") : 0.95;
+    v.konfidenz = test ? stufelesen(konfidenz, "konfidenz") : 0.95;
+    v.alternative = alternativelesen(alternative);
+    if (!(std::isfinite(verhaeltnis) && verhaeltnis > 0.0)) {
+        throw py::value_error("verhaeltnis needs a ratio above 0, such as 2, not " + zahlfuermeldung(verhaeltnis));
+    }
+    v.verhaeltnis = verhaeltnis;
+    return v;
+}
+
+// statistik::auswerten into nine arrays, in the order of Auswertung's members.
+void auswerten(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
+               const std::optional<py::buffer>& t2, double glaubwuerdigkeit, double konfidenz,
+               const std::string& alternative, double verhaeltnis, const std::vector<py::buffer>& aus, unsigned kerne)
+{
+    const statistik::Vorgaben v = vorgaben(true, glaubwuerdigkeit, true, konfidenz, alternative, verhaeltnis);
+    const Paarleser leser(k1, k2, t1, t2);
+    const std::vector<py::buffer_info> infos = anfragen(aus);
+    if (infos.size() != 9) {
+        throw std::invalid_argument("auswerten: expected nine result arrays");
+    }
+    const py::gil_scoped_release ohnegil;
+    const Paare paare = leser.lesen();
+    const std::vector<double*> w = ausgaben(infos, paare.n);
+    verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i) {
+            statistik::Auswertung a{keinwert, keinwert, keinwert, keinwert, keinwert,
+                                    keinwert, keinwert, keinwert, keinwert};
+            if (paare.fehlt[i] == 0) {
+                a = statistik::auswerten(paare.messung(i), v);
+            }
+            const std::array<double, 9> werte{a.wahrscheinlichkeit, a.irrtum,   a.verhaeltnis,
+                                              a.verhaeltnis_unten,  a.verhaeltnis_oben, a.p_exakt,
+                                              a.p_mitte,            a.konfidenz_unten, a.konfidenz_oben};
+            for (std::size_t s = 0; s < werte.size(); ++s) {
+                w[s][i] = werte[s];
+            }
+        }
+    });
+}
+
+// The separators are the engine's, process-wide: calls that write texts take them in turn.
+std::mutex trennersperre;
+
+// The separators as the window takes them from a locale's settings.
+std::pair<char, char> trenner(const std::u16string& dezimal, const std::u16string& tausender)
+{
+    return {trennerauseinstellung(dezimal, dezimalvorgabe), trennerauseinstellung(tausender, tausendervorgabe)};
+}
+
+// The kinds of the table's computed columns, found by their names.
+enum class Wert : std::uint8_t {
+    wahrscheinlichkeit, wahrscheinlichkeitstext, irrtumstext, vorzeitig, irrtum, reihe, verhaeltnis,
+    verhaeltnis_unten, verhaeltnis_oben, p_exakt, p_mitte, konfidenz_unten, konfidenz_oben,
+};
+
+Wert wertart(const std::string& name)
+{
+    constexpr std::array<std::pair<std::string_view, Wert>, 13> arten{{
+        {"wahrscheinlichkeit", Wert::wahrscheinlichkeit}, {"wahrscheinlichkeitstext", Wert::wahrscheinlichkeitstext},
+        {"irrtumstext", Wert::irrtumstext}, {"vorzeitig", Wert::vorzeitig}, {"irrtum", Wert::irrtum},
+        {"reihe", Wert::reihe}, {"verhaeltnis", Wert::verhaeltnis}, {"verhaeltnis_unten", Wert::verhaeltnis_unten},
+        {"verhaeltnis_oben", Wert::verhaeltnis_oben}, {"p_exakt", Wert::p_exakt}, {"p_mitte", Wert::p_mitte},
+        {"konfidenz_unten", Wert::konfidenz_unten}, {"konfidenz_oben", Wert::konfidenz_oben},
+    }};
+    const auto* gefunden = std::find_if(arten.begin(), arten.end(), [&](const auto& a) { return a.first == name; });
+    if (gefunden == arten.end()) {
+        throw std::logic_error("no value for the column " + name);
+    }
+    return gefunden->second;
+}
+
+bool istext(Wert w)
+{
+    return w == Wert::wahrscheinlichkeitstext || w == Wert::irrtumstext;
+}
+
+// A number column's value for one row, as the command line writes it: NaN where it
+// writes nothing (reihe with times or after a premature stop), vorzeitig as 0 or 1.
+double zahlwert(Wert w, const rechner::Ergebnis& e)
+{
+    switch (w) {
+    case Wert::wahrscheinlichkeit:
+        return e.wahrscheinlichkeit;
+    case Wert::irrtum:
+        return e.irrtum;
+    case Wert::vorzeitig:
+        return e.vorzeitig ? 1.0 : 0.0;
+    case Wert::reihe:
+        return e.mitreihe && !e.vorzeitig ? e.reihe : keinwert;
+    case Wert::verhaeltnis:
+        return e.zusatz.verhaeltnis;
+    case Wert::verhaeltnis_unten:
+        return e.zusatz.verhaeltnis_unten;
+    case Wert::verhaeltnis_oben:
+        return e.zusatz.verhaeltnis_oben;
+    case Wert::p_exakt:
+        return e.zusatz.p_exakt;
+    case Wert::p_mitte:
+        return e.zusatz.p_mitte;
+    case Wert::konfidenz_unten:
+        return e.zusatz.konfidenz_unten;
+    case Wert::konfidenz_oben:
+        return e.zusatz.konfidenz_oben;
+    case Wert::wahrscheinlichkeitstext:
+    case Wert::irrtumstext:
+        break;
+    }
+    return keinwert;
+}
+
+rechner::Ausgabeform tabellenform(bool intervall, bool test)
+{
+    rechner::Ausgabeform form;
+    form.intervall = intervall;
+    form.test = test;
+    return form;
+}
+
+// The computed columns of a table, in their order, each with whether it holds texts.
+std::vector<std::pair<std::string, bool>> spaltennamen(bool intervall, bool test)
+{
+    std::vector<std::pair<std::string, bool>> namen;
+    for (std::string& name : rechner::berechnetespalten(tabellenform(intervall, test))) {
+        const bool text = istext(wertart(name));
+        namen.emplace_back(std::move(name), text);
+    }
+    return namen;
+}
+
+// Texts as Python str; None in a left-out row. Most rows share their texts with others
+// ("100 %", "0 %"): each text is made once and the list holds it as often as it occurs.
+py::list textliste(const std::vector<std::string>& texte, const std::vector<std::uint8_t>& fehlt)
+{
+    py::list liste(texte.size());
+    std::unordered_map<std::string_view, py::object> gemacht;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        if (fehlt[i] != 0) {
+            liste[i] = py::none();
+            continue;
+        }
+        auto [stelle, neu] = gemacht.try_emplace(texte[i]);
+        if (neu) {
+            // The separators are 8-bit characters: Latin-1, as the command line's bytes.
+            PyObject* text =
+                PyUnicode_DecodeLatin1(texte[i].data(), static_cast<Py_ssize_t>(texte[i].size()), nullptr);
+            if (text == nullptr) {
+                throw py::error_already_set();
+            }
+            stelle->second = py::reinterpret_steal<py::object>(text);
+        }
+        liste[i] = stelle->second;
+    }
+    return liste;
+}
+
+// The table's computed columns, as plenvokat-rechnen --tabelle writes them: each row by
+// rechner::berechnen. aus: one float64 array for each column of spaltennamen that holds
+// numbers, in their order. Returns the text columns' lists, in their order.
+py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
+                 const std::optional<py::buffer>& t2, const std::u16string& dezimal, const std::u16string& tausender,
+                 bool intervall, double glaubwuerdigkeit, bool test, double konfidenz, const std::string& alternative,
+                 double verhaeltnis, const std::vector<py::buffer>& aus, unsigned kerne)
+{
+    const statistik::Vorgaben v = vorgaben(intervall, glaubwuerdigkeit, test, konfidenz, alternative, verhaeltnis);
+    const std::pair<char, char> t = trenner(dezimal, tausender);
+    std::vector<Wert> zahlen;
+    std::vector<Wert> textarten;
+    for (const std::string& name : rechner::berechnetespalten(tabellenform(intervall, test))) {
+        const Wert w = wertart(name);
+        (istext(w) ? textarten : zahlen).push_back(w);
+    }
+    const Paarleser leser(k1, k2, t1, t2);
+    const std::vector<py::buffer_info> infos = anfragen(aus);
+    if (infos.size() != zahlen.size()) {
+        throw std::invalid_argument("spalten: expected one result array for each number column");
+    }
+    std::vector<std::vector<std::string>> texte(textarten.size());
+    Paare paare;
+    {
+        const py::gil_scoped_release ohnegil;
+        paare = leser.lesen();
+        const std::vector<double*> w = ausgaben(infos, paare.n);
+        for (std::vector<std::string>& spalte : texte) {
+            spalte.resize(paare.n);
+        }
+        const std::lock_guard<std::mutex> sperre(trennersperre);
+        trennersetzen(t.first, t.second);
+        verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
+            Rechenzustand z;
+            rechner::Ergebnis e;
+            for (std::size_t i = von; i < bis; ++i) {
+                if (paare.fehlt[i] != 0) {
+                    for (double* spalte : w) {
+                        spalte[i] = keinwert;
+                    }
+                    continue;
+                }
+                rechner::berechnen(paare.zeile(i), false, z, e, v);
+                for (std::size_t s = 0; s < zahlen.size(); ++s) {
+                    w[s][i] = zahlwert(zahlen[s], e);
+                }
+                for (std::size_t s = 0; s < textarten.size(); ++s) {
+                    texte[s][i] = textarten[s] == Wert::irrtumstext ? e.irrtumstext.sicht() : e.text.sicht();
+                }
+            }
+        });
+    }
+    py::list ergebnis;
+    for (const std::vector<std::string>& spalte : texte) {
+        ergebnis.append(textliste(spalte, paare.fehlt));
+    }
+    return ergebnis;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_kern, m)
+{
+    m.doc() = "The computations of plenvokat-rechnen on arrays; use the package plenvokat.";
+    m.attr("hoechstzaehlwert") = rechner::hoechstzaehlwert;
+    m.def("wahrscheinlichkeiten", &wahrscheinlichkeiten, py::arg("k1"), py::arg("k2"), py::arg("t1").none(true),
+          py::arg("t2").none(true), py::arg("p"), py::arg("q"), py::arg("kerne"));
+    m.def("reihe", &reihe, py::arg("k1"), py::arg("k2"), py::arg("r"), py::arg("kerne"));
+    m.def("auswerten", &auswerten, py::arg("k1"), py::arg("k2"), py::arg("t1").none(true), py::arg("t2").none(true),
+          py::arg("glaubwuerdigkeit"), py::arg("konfidenz"), py::arg("alternative"), py::arg("verhaeltnis"),
+          py::arg("aus"), py::arg("kerne"));
+    m.def("spalten", &spalten, py::arg("k1"), py::arg("k2"), py::arg("t1").none(true), py::arg("t2").none(true),
+          py::arg("dezimal"), py::arg("tausender"), py::arg("intervall"), py::arg("glaubwuerdigkeit"),
+          py::arg("test"), py::arg("konfidenz"), py::arg("alternative"), py::arg("verhaeltnis"), py::arg("aus"),
+          py::arg("kerne"));
+    m.def("spaltennamen", &spaltennamen, py::arg("intervall"), py::arg("test"));
+}

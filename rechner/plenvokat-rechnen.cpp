@@ -6,6 +6,7 @@
 #include "eingabe.h"
 #include "ergebnis.h"
 #include "fehler.h"
+#include "nachweis.h"
 #include "ortstrenner.h"
 #include "tabelle.h"
 #include "zeile.h"
@@ -102,6 +103,8 @@ struct Optionen {
     std::string alternativetext;  // --alternative WHICH
     std::string verhaeltnistext;  // --verhaeltnis R0
     statistik::Vorgaben zusatz = ohnezusatz;
+    Nachweistexte nachweistexte;  // --nachweis, --nullrate, --planen and their options
+    Nachweisoptionen nachweis;
 };
 
 // GNU's way for an optional value: "--intervall[=LEVEL]", the value only after "=", so that
@@ -247,6 +250,42 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
             ->option_text("R0"),
     };
 
+    // --nachweis, --nullrate, --planen: rechner/nachweis.h reads them.
+    Nachweistexte& nt = o.nachweistexte;
+    const std::array nachweisoptionen{
+        app.add_flag("--nachweis")->description("also DIN ISO 11929's decision threshold, detection\n"
+                                                "limit, best estimate and coverage interval, and\n"
+                                                "their exact counterparts"),
+        app.add_option("--alpha", nt.alpha, "probability of a false recognition (0.05)")->option_text("A"),
+        app.add_option("--beta", nt.beta, "probability of missing the detection limit (0.05)")->option_text("B"),
+        app.add_option("--ueberdeckung", nt.ueberdeckung, "the coverage interval's level 1 - gamma (0.95)")
+            ->option_text("LEVEL"),
+        app.add_option("--kalibrierung", nt.kalibrierung, "calibration factor W: the quantity is W times\n"
+                                                          "the net rate (1)")
+            ->option_text("W"),
+        app.add_option("--kalibrierung-unsicherheit", nt.kalibrierung_unsicherheit,
+                       "W's relative standard uncertainty (0)")
+            ->option_text("U"),
+        app.add_option("--nullrate", nt.nullrate, "a background rate known from long records, in\n"
+                                                  "place of K1: give K2 alone")
+            ->option_text("R0"),
+        app.add_option("--zeit2", nt.zeit2, "the sample's counting time with --nullrate (1)")->option_text("T2"),
+        app.add_flag("--planen", nt.planen, "the counting time that reaches the power, by RULE:\n"
+                                            "probability (P > 1 - A, the default), exact, mid-p")
+            ->option_text("[=RULE]"),
+        app.add_option("--raten", nt.raten, "the expected rates of background and sample")
+            ->expected(2)
+            ->allow_extra_args(false)
+            ->option_text("R1 R2"),
+        app.add_option("--macht", nt.macht, "the power the plan must reach (0.8)")->option_text("P"),
+        app.add_option("--zeit1", nt.zeit1, "the background's fixed counting time in a plan\n"
+                                            "(default: both times equal)")
+            ->option_text("T1"),
+        app.add_option("--richtwert", nt.richtwert, "also the time at which the ISO detection limit\n"
+                                                    "falls to the guideline value G")
+            ->option_text("G"),
+    };
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -259,6 +298,15 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
 
     o.tabelle = tabelle->count() > 0;
     zusatzlesen(o, intervall, test, testoptionen);
+    for (const CLI::Option* option : nachweisoptionen) {
+        if (option->count() > 0) {
+            nt.gegeben.push_back(option->get_name());
+        }
+    }
+    o.nachweis = nachweisoptionenlesen(nt, o.zaehlwerte.size(), o.tabelle, !o.zeitentexte.empty());
+    if (o.nachweis.eigenerlauf()) {
+        return std::nullopt;
+    }
     if (!o.arbeitertext.empty()) {
         const std::string& t = o.arbeitertext;
         const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), o.arbeiter);
@@ -343,6 +391,16 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     } else {
         text = paartext(e, o.genau, o.zusatz);
     }
+    if (o.nachweis.nachweis) {
+        const statistik::Messung m{k1, k2, zeiten ? zeiten->t1 : 1.0, zeiten ? zeiten->t2 : 1.0};
+        const statistik::Kennwerte kw = statistik::kennwerte(m, o.nachweis.vorgaben);
+        const statistik::Exaktegrenzen g = statistik::exaktegrenzen(m, o.nachweis.vorgaben);
+        if (o.json) {
+            text.insert(text.size() - 2, nachweisjson(kw, g));  // before the object's "}\n"
+        } else {
+            text += nachweistext(kw, g, o.nachweis.vorgaben);
+        }
+    }
     if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
         throw std::move(*fehler);
     }
@@ -425,7 +483,11 @@ int main(int argc, char** argv)
             return *ende;  // --help, --version
         }
         const std::optional<Zeiten> zeiten = zeitenlesen(o);
-        if (o.tabelle) {
+        if (o.nachweis.eigenerlauf()) {
+            if (auto f = allesschreiben(STDOUT_FILENO, eigenerlauf(o.nachweis, o.zaehlwerte, o.json, o.zusatz))) {
+                throw std::move(*f);
+            }
+        } else if (o.tabelle) {
             fehler = tabellenlauf(o, zeiten);
         } else {
             paarlauf(o, zeiten);

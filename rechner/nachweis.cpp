@@ -96,7 +96,7 @@ Regel regellesen(const std::string& text)
     if (text == "mid-p") {
         return Regel::mitte;
     }
-    bedienfehler("--planen takes the rule after \"=\": probability (the default), exact or mid-p, not \"" + text + "\"");
+    bedienfehler(R"(--planen takes the rule after "=": probability (the default), exact or mid-p, not ")" + text + "\"");
 }
 
 std::string regelname(Regel r)

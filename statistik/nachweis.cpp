@@ -246,7 +246,7 @@ Exaktegrenzen exaktegrenzen(const Nullratenmessung& m, const Nachweisvorgaben& v
     if (g.erkennungszahl <= hoechstzahl) {
         g.erkennungsgrenze = netto(g.erkennungszahl);
         // P(K2 >= c) = P(c, mu) reaches 1 - beta at mu = P^-1(c, 1 - beta).
-        const double c = static_cast<double>(g.erkennungszahl);
+        const auto c = static_cast<double>(g.erkennungszahl);
         const double mu = c == 0.0 ? 0.0 : bm::gamma_p_inv(c, 1.0 - v.beta, Politik());
         g.nachweisgrenze = std::max(0.0, w * (mu / m.t2 - m.nullrate));
     }

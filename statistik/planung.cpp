@@ -79,8 +79,10 @@ public:
             genau();
         }
     }
-    // The exact values at the present step.
-    void genau()
+    // The values at the present step from the closed forms: Boost's incomplete beta in
+    // double, which leaves the walk an error of a few 1e-16; with bitgenau the tail in
+    // double-double arithmetic, for a rule's verdict near its level.
+    void genau(bool bitgenau = false)
     {
         seit_ = 0;
         if (j_ > m_) {
@@ -90,18 +92,23 @@ public:
             schwanz_ = (q_ == 0.0 ? j_ <= m_ : j_ <= 0) ? 1.0 : 0.0;
             punkt_ = (q_ == 0.0 ? j_ == m_ : j_ == 0) ? 1.0 : 0.0;
         } else {
-            const double n = static_cast<double>(m_);
-            const double k = static_cast<double>(j_);
+            const auto n = static_cast<double>(m_);
+            const auto k = static_cast<double>(j_);
             punkt_ = p_ <= q_ ? bm::ibeta_derivative(k + 1.0, n - k + 1.0, p_, Politik()) / (n + 1.0)
                               : bm::ibeta_derivative(n - k + 1.0, k + 1.0, q_, Politik()) / (n + 1.0);
-            // P(X >= j) = 1 - P at (m - j, j - 1), which is computed as its own tail.
-            schwanz_ = j_ <= 0 ? 1.0
-                               : irrtum(Messung{static_cast<std::int32_t>(m_ - j_), static_cast<std::int32_t>(j_ - 1), a_, b_});
+            if (j_ <= 0) {
+                schwanz_ = 1.0;
+            } else if (bitgenau) {
+                // P(X >= j) = 1 - P at (m - j, j - 1), which is computed as its own tail.
+                schwanz_ = irrtum(Messung{static_cast<std::int32_t>(m_ - j_), static_cast<std::int32_t>(j_ - 1), a_, b_});
+            } else {
+                // P(X >= j) = I_p(j, m - j + 1), by the smaller of p and q.
+                schwanz_ = p_ <= q_ ? bm::ibeta(k, n - k + 1.0, p_, Politik()) : bm::ibetac(n - k + 1.0, k, q_, Politik());
+            }
         }
     }
     double schwanz() const { return schwanz_; }
     double punkt() const { return punkt_; }
-    bool angenaehert() const { return seit_ > 0; }
 
 private:
     // The recurrences hold while j <= m and f is a normal number; f below 1e-280 leaves T
@@ -126,8 +133,8 @@ private:
 // the probability's complement P(Binomial(n + 1, y) >= k + 1), or the test's p-value
 // P(Binomial(n, y) >= k), or its mid-p.
 struct Regelschritt {
-    Regel regel;
-    double alpha;
+    Regel regel = Regel::wahrscheinlichkeit;
+    double alpha = 0.05;
     Binomialschritt b;
 
     void setzen(std::int64_t n, std::int64_t k)
@@ -142,8 +149,8 @@ struct Regelschritt {
     bool verwirft()
     {
         const double w = wert();
-        if (std::fabs(w - alpha) < 1e-11 && b.angenaehert()) {
-            b.genau();
+        if (std::fabs(w - alpha) < 1e-11) {
+            b.genau(true);
             return wert() < alpha;
         }
         return w < alpha;
@@ -313,7 +320,11 @@ double suchen(const Suche& s, double anfang, double hoechstens)
             return -1.0;
         }
     }
-    for (double letzte = s.letzte(t, 2.0 * t); letzte >= 0.0; letzte = s.letzte(t, 2.0 * t)) {
+    while (true) {
+        const double letzte = s.letzte(t, 2.0 * t);
+        if (letzte < 0.0) {
+            break;
+        }
         t = letzte * (1.0 + 1e-7);
         if (s.zu_lang(2.0 * t) || t > hoechstens) {
             return -1.0;

@@ -327,7 +327,8 @@ std::string nachweistext(const statistik::Kennwerte& k, const statistik::Exakteg
     };
     aus += "Erkennungsgrenze, exakt: " + zahl(g.erkennungszahl, g.erkennungsgrenze) + "\n";
     aus += "Erkennungsgrenze, exakter Test: " + zahl(g.testzahl, g.testgrenze) + "\n";
-    aus += "Nachweisgrenze, exakt: " +
+    // The exact limits count Poisson counts only: the uncertainty of w is not in them.
+    aus += std::string("Nachweisgrenze, exakt") + (v.kalibrierung_unsicherheit > 0.0 ? " (ohne u_rel(w))" : "") + ": " +
            (std::isfinite(g.nachweisgrenze) ? fuenf(g.nachweisgrenze) : std::string("keine")) + "\n";
     return aus;
 }

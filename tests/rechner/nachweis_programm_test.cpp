@@ -54,7 +54,7 @@ TEST(Nachweisprogramm, ZeilenDesBeispielsUnterBeidenLocales)
         ASSERT_EQ(z.size(), 11U) << l.aus;
         EXPECT_EQ(z[8].rfind("Erkennungsgrenze, exakt: k2 ≥ 2167 (Nettowert ", 0), 0U) << z[8];
         EXPECT_EQ(z[9].rfind("Erkennungsgrenze, exakter Test: k2 ≥ 2168 (Nettowert ", 0), 0U) << z[9];
-        EXPECT_EQ(z[10].rfind("Nachweisgrenze, exakt: ", 0), 0U) << z[10];
+        EXPECT_EQ(z[10].rfind("Nachweisgrenze, exakt (ohne u_rel(w)): ", 0), 0U) << z[10];
     }
 }
 

@@ -4,6 +4,7 @@
 #include "nachweis.h"
 
 #include "ergebnis.h"
+#include "nachweiszeilen.h"
 #include "fehler.h"
 #include "zahlentext.h"
 #include "zeile.h"
@@ -49,23 +50,6 @@ bool anteil(double x) { return x > 0.0 && x < 1.0; }
 bool positiv(double x) { return x > 0.0; }
 bool nichtnegativ(double x) { return x >= 0.0; }
 
-// Five significant digits with the decimal separator, negative values too.
-std::string fuenf(double v)
-{
-    if (std::isinf(v)) {
-        return v > 0.0 ? "unendlich" : "-unendlich";
-    }
-    return v < 0.0 ? "-" + zahlentext(-v, 5) : zahlentext(v, 5);
-}
-
-// Three significant digits, as the plan's times are rounded.
-std::string drei(double v) { return zahlentext(v, 3); }
-
-std::string prozent(double stufe) { return zahlentext(100.0 * stufe, 12) + " %"; }
-
-// A probability as a percentage to 4 significant digits: "80,05 %".
-std::string prozent4(double p) { return zahlentext(100.0 * p, 4) + " %"; }
-
 void jsonzahl(std::string& aus, std::string_view name, double v)
 {
     aus += ",\"";
@@ -97,19 +81,6 @@ Regel regellesen(const std::string& text)
         return Regel::mitte;
     }
     bedienfehler(R"(--planen takes the rule after "=": probability (the default), exact or mid-p, not ")" + text + "\"");
-}
-
-std::string regelname(Regel r)
-{
-    switch (r) {
-    case Regel::exakt:
-        return "exakter Test, p < α";
-    case Regel::mitte:
-        return "mid-p < α";
-    case Regel::wahrscheinlichkeit:
-        break;
-    }
-    return "Wahrscheinlichkeit > 1 - α";
 }
 
 std::string plan(const Nachweisoptionen& o, bool json)
@@ -145,22 +116,7 @@ std::string plan(const Nachweisoptionen& o, bool json)
         }
         return objekt(g);
     }
-    std::string aus;
-    aus += "Regel: " + regelname(o.plan.regel) + ", α = " + zahlentext(o.plan.alpha, 12) + "\n";
-    aus += "Messzeit Nullrate (t1): " + drei(p.zeit1) + (o.plan.zeit1 > 0.0 ? " (vorgegeben)\n" : "\n");
-    aus += "Messzeit Probe (t2): " + drei(p.zeit2) + "\n";
-    aus += "Macht: " + prozent4(p.macht) + "\n";
-    aus += "Fehlalarm bei gleichen Raten: " + prozent4(p.fehlalarm) + "\n";
-    if (zu_oft) {
-        aus += "Der Fehlalarm übersteigt α. ";
-        aus += std::isfinite(p.zeit_beides) ? "Beides gilt ab t2 = " + drei(p.zeit_beides) + ".\n"
-                                            : "Bis zur tausendfachen Zeit gilt beides nie.\n";
-    }
-    if (o.richtwert) {
-        aus += "Messzeit für Nachweisgrenze ≤ " + fuenf(*o.richtwert) + ": " +
-               (std::isfinite(richtzeit) ? drei(richtzeit) : std::string("keine")) + "\n";
-    }
-    return aus;
+    return plantext(p, o.plan, o.richtwert, richtzeit);
 }
 
 std::string nullratenlauf(const Nachweisoptionen& o, const std::vector<std::string>& zaehlwerte, bool json,
@@ -207,7 +163,7 @@ std::string nullratenlauf(const Nachweisoptionen& o, const std::vector<std::stri
         const std::string fuer = " (Rate" + std::string(zeichen) + zahlentext(*o.nullrate, 15) + "): ";
         aus += "p-Wert, exakt" + fuer + zahlentext(a.p_exakt, 3) + "\n";
         aus += "p-Wert, mid-p" + fuer + zahlentext(a.p_mitte, 3) + "\n";
-        aus += "Konfidenzintervall der Rate (" + prozent(zusatz.konfidenz) + "): " +
+        aus += "Konfidenzintervall der Rate (" + zahlentext(100.0 * zusatz.konfidenz, 12) + " %): " +
                zahlentext(a.konfidenz_unten, 3) + " bis " +
                (std::isinf(a.konfidenz_oben) ? std::string("unendlich") : zahlentext(a.konfidenz_oben, 3)) + "\n";
     }
@@ -305,32 +261,6 @@ Nachweisoptionen nachweisoptionenlesen(const Nachweistexte& t, std::size_t zaehl
         bedienfehler("--nachweis works on one pair; a table's columns of it are not there yet");
     }
     return o;
-}
-
-std::string nachweistext(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g,
-                         const statistik::Nachweisvorgaben& v)
-{
-    std::string aus;
-    aus += "Nettowert: " + fuenf(k.nettowert) + " ± " + fuenf(k.unsicherheit) + "\n";
-    aus += "Erkennungsgrenze: " + fuenf(k.erkennungsgrenze) + "\n";
-    aus += "Nachweisgrenze: " +
-           (std::isfinite(k.nachweisgrenze) ? fuenf(k.nachweisgrenze)
-                                            : std::string("keine, da k(1-β) · u_rel(w) ≥ 1")) +
-           "\n";
-    aus += "Bester Schätzwert: " + fuenf(k.schaetzwert) + " ± " + fuenf(k.schaetzwert_unsicherheit) + "\n";
-    aus += "Überdeckungsintervall (" + prozent(v.ueberdeckung) + "): " + fuenf(k.ueberdeckung_unten) + " bis " +
-           fuenf(k.ueberdeckung_oben) + "\n";
-    aus += k.erkannt ? "Ein Beitrag der Probe ist erkannt: Nettowert über der Erkennungsgrenze.\n"
-                     : "Kein Beitrag der Probe erkannt: Nettowert nicht über der Erkennungsgrenze.\n";
-    const auto zahl = [](std::int64_t z, double netto) {
-        return z >= 0 ? "k2 ≥ " + std::to_string(z) + " (Nettowert " + fuenf(netto) + ")" : std::string("keine");
-    };
-    aus += "Erkennungsgrenze, exakt: " + zahl(g.erkennungszahl, g.erkennungsgrenze) + "\n";
-    aus += "Erkennungsgrenze, exakter Test: " + zahl(g.testzahl, g.testgrenze) + "\n";
-    // The exact limits count Poisson counts only: the uncertainty of w is not in them.
-    aus += std::string("Nachweisgrenze, exakt") + (v.kalibrierung_unsicherheit > 0.0 ? " (ohne u_rel(w))" : "") + ": " +
-           (std::isfinite(g.nachweisgrenze) ? fuenf(g.nachweisgrenze) : std::string("keine")) + "\n";
-    return aus;
 }
 
 std::string nachweisjson(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g)

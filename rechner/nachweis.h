@@ -7,6 +7,7 @@
 #pragma once
 
 #include "nachweis.h"
+#include "nachweiszeilen.h"
 #include "planung.h"
 #include "statistik.h"
 
@@ -48,17 +49,6 @@ struct Nachweisoptionen {
 // The texts read and checked, with what else the command line holds: how many counts,
 // whether --tabelle and --zeiten were given. Error: Fehler, Art::bedienung.
 Nachweisoptionen nachweisoptionenlesen(const Nachweistexte& t, std::size_t zaehlwerte, bool tabelle, bool zeiten);
-
-// The ISO lines of a pair, each to 5 significant digits with the decimal separator:
-//   "Nettowert: 1,3942 ± 0,14422"
-//   "Erkennungsgrenze: 0,23779"
-//   "Nachweisgrenze: 0,54208"
-//   "Bester Schätzwert: 1,3942 ± 0,14422"
-//   "Überdeckungsintervall (95 %): 1,1115 bis 1,6768"
-//   "Ein Beitrag der Probe ist erkannt: Nettowert über der Erkennungsgrenze."
-// then the exact counterparts.
-std::string nachweistext(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g,
-                         const statistik::Nachweisvorgaben& v);
 
 // The same as JSON members, each with a leading ",": nettowert ... nachweisgrenze_exakt.
 std::string nachweisjson(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g);

@@ -6,7 +6,6 @@
 // separator set by trennersetzen (zahlentext.h).
 #pragma once
 
-#include "nachweis.h"
 #include "planung.h"
 
 #include <optional>

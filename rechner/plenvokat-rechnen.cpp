@@ -6,7 +6,7 @@
 #include "eingabe.h"
 #include "ergebnis.h"
 #include "fehler.h"
-#include "nachweis.h"
+#include "nachweisoptionen.h"
 #include "ortstrenner.h"
 #include "tabelle.h"
 #include "zeile.h"
@@ -250,7 +250,7 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
             ->option_text("R0"),
     };
 
-    // --nachweis, --nullrate, --planen: rechner/nachweis.h reads them.
+    // --nachweis, --nullrate, --planen: rechner/nachweisoptionen.h reads them.
     Nachweistexte& nt = o.nachweistexte;
     const std::array nachweisoptionen{
         app.add_flag("--nachweis")->description("also DIN ISO 11929's decision threshold, detection\n"

@@ -4,7 +4,6 @@
 // --nachweis, --nullrate and --planen through plenvokat-rechnen: the lines under both
 // locales, the JSON members against the library, and bad input.
 #include "lauf.h"
-#include "nachweis.h"
 #include "planung.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 // parsed: the parser hands over the texts and which options were given.
 #pragma once
 
-#include "nachweis.h"
 #include "nachweiszeilen.h"
 #include "planung.h"
 #include "statistik.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "nachweis.h"
+#include "nachweisoptionen.h"
 
 #include "ergebnis.h"
 #include "nachweiszeilen.h"

@@ -123,24 +123,38 @@ Kennwerte iso(const Eingang& e, const Nachweisvorgaben& v)
 
 using suche::kleinstes;
 
-// The smallest x >= 0 with the increasing f(x) >= ziel: doubling, then bisection to
-// 1e-12 relative. NaN if f stays below up to obergrenze.
+// The smallest x >= 0 with the increasing f(x) >= ziel, from a guess: steps of growing
+// size away from it until the target is bracketed, then bisection to 1e-10 relative.
+// NaN if f stays below up to obergrenze.
 template <class Funktion>
-double kleinster_wert(double anfang, double obergrenze, double ziel, const Funktion& f)
+double kleinster_wert(double schaetzung, double obergrenze, double ziel, const Funktion& f)
 {
     if (f(0.0) >= ziel) {
         return 0.0;
     }
     double unten = 0.0;
-    double oben = anfang;
-    while (f(oben) < ziel) {
+    double oben = schaetzung;
+    double faktor = 1.25;
+    if (f(oben) >= ziel) {
+        for (int schritt = 0; schritt < 64; ++schritt, faktor *= faktor) {
+            const double tiefer = oben / faktor;
+            if (f(tiefer) < ziel) {
+                unten = tiefer;
+                break;
+            }
+            oben = tiefer;
+        }
+    } else {
         unten = oben;
-        oben *= 2.0;
-        if (oben > obergrenze) {
-            return nan;
+        for (oben *= faktor; f(oben) < ziel; oben *= faktor) {
+            unten = oben;
+            faktor = std::min(faktor * faktor, 1e3);
+            if (oben > obergrenze) {
+                return nan;
+            }
         }
     }
-    while (oben - unten > 1e-12 * oben) {
+    while (oben - unten > 1e-10 * oben) {
         const double mitte = (unten + oben) / 2.0;
         (f(mitte) >= ziel ? oben : unten) = mitte;
     }
@@ -208,10 +222,19 @@ Exaktegrenzen exaktegrenzen(const Messung& m, const Nachweisvorgaben& v)
     const double r0 = static_cast<double>(m.k1) / m.t1;
     const auto netto = [&](std::int64_t k2) { return w * (static_cast<double>(k2) / m.t2 - r0); };
     const auto messung = [&](std::int64_t k2) { return Messung{m.k1, static_cast<std::int32_t>(k2), m.t1, m.t2}; };
-    g.erkennungszahl = kleinstes(0, hoechstzahl, [&](std::int64_t k2) { return irrtum(messung(k2)) < v.alpha; });
+    // The ISO threshold as the first guess.
+    Nachweisvorgaben zaehlung = v;
+    zaehlung.kalibrierung = 1.0;
+    zaehlung.kalibrierung_unsicherheit = 0.0;
+    const double u0 = std::sqrt(r0 / m.t2 + r0 / m.t1);
+    const auto schaetzung = static_cast<std::int64_t>(
+        std::min(static_cast<double>(hoechstzahl), std::ceil(m.t2 * (r0 - normalquantil(v.alpha) * u0))));
+    g.erkennungszahl = suche::kleinstes_bei(0, hoechstzahl, schaetzung,
+                                            [&](std::int64_t k2) { return irrtum(messung(k2)) < v.alpha; });
     // P(X >= k2) for X ~ Binomial(k1 + k2, t2 / (t1 + t2)) is the complement of the
-    // probability at (k1, k2 - 1) computed as its own tail.
-    g.testzahl = kleinstes(1, hoechstzahl, [&](std::int64_t k2) { return irrtum(messung(k2 - 1)) < v.alpha; });
+    // probability at (k1, k2 - 1) computed as its own tail; it needs at least k2*.
+    g.testzahl = suche::kleinstes_bei(1, hoechstzahl, g.erkennungszahl,
+                                      [&](std::int64_t k2) { return irrtum(messung(k2 - 1)) < v.alpha; });
     if (g.erkennungszahl <= hoechstzahl) {
         g.erkennungsgrenze = netto(g.erkennungszahl);
     }
@@ -219,7 +242,7 @@ Exaktegrenzen exaktegrenzen(const Messung& m, const Nachweisvorgaben& v)
         g.testgrenze = netto(g.testzahl);
     }
     // The true background rate taken as the measured one.
-    const double anfang = std::max(r0, 1.0 / m.t2);
+    const double anfang = nachweisgrenze(r0, m.t1, m.t2, zaehlung);
     const double netzrate = kleinster_wert(anfang, 1e12 * anfang, 1.0 - v.beta, [&](double d) {
         return erkennungswahrscheinlichkeit(Regel::wahrscheinlichkeit, v.alpha, m.t1, m.t2, r0 * m.t1, (r0 + d) * m.t2);
     });

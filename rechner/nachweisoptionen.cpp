@@ -257,9 +257,6 @@ Nachweisoptionen nachweisoptionenlesen(const Nachweistexte& t, std::size_t zaehl
             o.zeit2 = wertlesen("--zeit2", t.zeit2, "a time above 0", positiv);
         }
     }
-    if (o.nachweis && tabelle) {
-        bedienfehler("--nachweis works on one pair; a table's columns of it are not there yet");
-    }
     return o;
 }
 

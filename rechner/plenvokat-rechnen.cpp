@@ -380,26 +380,19 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     Rechenzustand z;
     Ergebnis e;
     try {
-        berechnen(zeile, o.geschlossen, z, e, o.zusatz);
+        berechnen(zeile, o.geschlossen, z, e, o.zusatz, o.nachweis.nachweis ? &o.nachweis.vorgaben : nullptr);
     } catch (const std::exception& fehler) {
         throw Fehler{Art::zeile, fehler.what()};
     }
     std::string text;
     if (o.json) {
-        zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test}, standardplan(zeiten.has_value()),
-                       zeile, Durchreiche{}, e, text);
+        zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test, o.nachweis.nachweis},
+                       standardplan(zeiten.has_value()), zeile, Durchreiche{}, e, text);
     } else {
         text = paartext(e, o.genau, o.zusatz);
     }
-    if (o.nachweis.nachweis) {
-        const statistik::Messung m{k1, k2, zeiten ? zeiten->t1 : 1.0, zeiten ? zeiten->t2 : 1.0};
-        const statistik::Kennwerte kw = statistik::kennwerte(m, o.nachweis.vorgaben);
-        const statistik::Exaktegrenzen g = statistik::exaktegrenzen(m, o.nachweis.vorgaben);
-        if (o.json) {
-            text.insert(text.size() - 2, nachweisjson(kw, g));  // before the object's "}\n"
-        } else {
-            text += nachweistext(kw, g, o.nachweis.vorgaben);
-        }
+    if (o.nachweis.nachweis && !o.json) {
+        text += nachweistext(e.nachweis, e.exakt, o.nachweis.vorgaben);
     }
     if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
         throw std::move(*fehler);
@@ -441,6 +434,9 @@ std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& 
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
     auftrag.zusatz = o.zusatz;
+    if (o.nachweis.nachweis) {
+        auftrag.nachweis = o.nachweis.vorgaben;
+    }
     auftrag.zeiten = zeiten;
     if (!o.datei.empty() && o.datei != "-") {
         auftrag.eingabe = eingabeoeffnen(o.datei);

@@ -87,6 +87,35 @@ TEST(Nachweisprogramm, JsonWieDieBibliothek)
     EXPECT_NE(lauf({"--nachweis", "12", "13"}).aus.find("Kein Beitrag der Probe erkannt"), std::string::npos);
 }
 
+// A table's columns: the pair's JSON members, by the same names, in CSV; a missing
+// detection limit is an empty field.
+TEST(Nachweisprogramm, Tabellenspalten)
+{
+    const Lauf l = lauf({"--tabelle", "--nachweis", "--kalibrierung-unsicherheit", "0.7"},
+                        "k1,k2,t1,t2\n41782,2591,7200,360\n5,0,1,1\n");
+    ASSERT_EQ(l.code, 0) << l.fehler;
+    const std::vector<std::string> z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 3U) << l.aus;
+    EXPECT_NE(z[0].find(",nettowert,unsicherheit,erkennungsgrenze,nachweisgrenze,schaetzwert,schaetzwert_unsicherheit,"
+                        "ueberdeckung_unten,ueberdeckung_oben,erkannt,erkennungsgrenze_exakt,erkennungszahl_exakt,"
+                        "erkennungsgrenze_test,erkennungszahl_test,nachweisgrenze_exakt"),
+              std::string::npos)
+        << z[0];
+    Nachweisvorgaben v;
+    v.kalibrierung_unsicherheit = 0.7;
+    const Messung m{41782, 2591, 7200.0, 360.0};
+    const Kennwerte k = kennwerte(m, v);
+    const Exaktegrenzen g = exaktegrenzen(m, v);
+    const auto text = [](double x) { return nlohmann::json(x).dump(); };
+    EXPECT_NE(z[1].find("," + text(k.erkennungsgrenze) + ",," + text(k.schaetzwert) + ","), std::string::npos) << z[1];
+    EXPECT_NE(z[1].find(",1," + text(g.erkennungsgrenze) + ",2166,"), std::string::npos) << z[1];
+    EXPECT_EQ(z[1].substr(z[1].rfind(',') + 1), text(g.nachweisgrenze));
+    // JSON: the same members as for one pair.
+    const auto tabelle = nlohmann::json::parse(zeilen(lauf({"-t", "--json", "--nachweis"}, "12,30\n").aus).at(0));
+    const auto paar = nlohmann::json::parse(lauf({"--json", "--nachweis", "12", "30"}).aus);
+    EXPECT_EQ(tabelle, paar);
+}
+
 TEST(Nachweisprogramm, PlanenDieBeispiele)
 {
     const Lauf gleich = lauf({"--planen", "--raten", "10", "13"}, {}, "de_DE.UTF-8");
@@ -162,7 +191,6 @@ TEST(Nachweisprogramm, FalscheEingabeEndetMitZwei)
         {{"--planen=fast", "--raten", "1", "2"}, "probability (the default), exact or mid-p"},
         {{"--planen", "--raten", "1", "2", "12", "30"}, "give it no counts"},
         {{"--macht", "0.5", "12", "30"}, "--macht belongs to --planen"},
-        {{"--nachweis", "--tabelle"}, "--nachweis works on one pair"},
     };
     for (const Fall& f : faelle) {
         const Lauf l = lauf(f.argumente);

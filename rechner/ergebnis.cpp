@@ -56,7 +56,8 @@ void texte(double x, Prozenttext& text, Prozenttext& irrtum)
     irrtum.zeigen(ohneausrichtung(t.irrtum));
 }
 
-void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e, const statistik::Vorgaben& zusatz)
+void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e, const statistik::Vorgaben& zusatz,
+               const statistik::Nachweisvorgaben* nachweis)
 {
     const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
     const statistik::Messung messung{zeile.k1, zeile.k2, zeiten.t1, zeiten.t2};
@@ -68,6 +69,10 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
         const statistik::Wahrscheinlichkeiten w = statistik::wahrscheinlichkeiten(messung);
         e.wahrscheinlichkeit = w.wahrscheinlichkeit;
         e.irrtum = w.irrtum;
+    }
+    if (nachweis != nullptr) {
+        e.nachweis = statistik::kennwerte(messung, *nachweis);
+        e.exakt = statistik::exaktegrenzen(messung, *nachweis);
     }
     e.mitgeschlossen = false;
     e.mitreihe = !zeile.zeiten;
@@ -280,7 +285,7 @@ private:
 };
 
 // The computed columns, in their order: one list for the header, CSV and JSON.
-enum class Gruppe : std::uint8_t { immer, geschlossen, intervall, test };
+enum class Gruppe : std::uint8_t { immer, geschlossen, intervall, test, nachweis };
 
 struct Berechnetespalte {
     std::string_view name;
@@ -296,6 +301,8 @@ struct Berechnetespalte {
             return form.intervall;
         case Gruppe::test:
             return form.test;
+        case Gruppe::nachweis:
+            return form.nachweis;
         case Gruppe::immer:
             break;
         }
@@ -335,6 +342,45 @@ constexpr std::array berechnete{
                      [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.konfidenz_unten); }},
     Berechnetespalte{"konfidenz_oben", Gruppe::test,
                      [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.konfidenz_oben); }},
+    Berechnetespalte{"nettowert", Gruppe::nachweis, [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.nettowert); }},
+    Berechnetespalte{"unsicherheit", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.unsicherheit); }},
+    Berechnetespalte{"erkennungsgrenze", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.erkennungsgrenze); }},
+    // Empty in CSV, null in JSON, where none exists.
+    Berechnetespalte{"nachweisgrenze", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(std::isfinite(e.nachweis.nachweisgrenze), e.nachweis.nachweisgrenze);
+                     }},
+    Berechnetespalte{"schaetzwert", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.schaetzwert); }},
+    Berechnetespalte{"schaetzwert_unsicherheit", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.schaetzwert_unsicherheit); }},
+    Berechnetespalte{"ueberdeckung_unten", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.ueberdeckung_unten); }},
+    Berechnetespalte{"ueberdeckung_oben", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.ueberdeckung_oben); }},
+    Berechnetespalte{"erkannt", Gruppe::nachweis, [](Zellen& z, const Ergebnis& e) { z.wahr(e.nachweis.erkannt); }},
+    Berechnetespalte{"erkennungsgrenze_exakt", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(std::isfinite(e.exakt.erkennungsgrenze), e.exakt.erkennungsgrenze);
+                     }},
+    Berechnetespalte{"erkennungszahl_exakt", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(e.exakt.erkennungszahl >= 0, static_cast<double>(e.exakt.erkennungszahl));
+                     }},
+    Berechnetespalte{"erkennungsgrenze_test", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(std::isfinite(e.exakt.testgrenze), e.exakt.testgrenze);
+                     }},
+    Berechnetespalte{"erkennungszahl_test", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(e.exakt.testzahl >= 0, static_cast<double>(e.exakt.testzahl));
+                     }},
+    Berechnetespalte{"nachweisgrenze_exakt", Gruppe::nachweis,
+                     [](Zellen& z, const Ergebnis& e) {
+                         z.zahloderleer(std::isfinite(e.exakt.nachweisgrenze), e.exakt.nachweisgrenze);
+                     }},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ausgabestring.h"
+#include "nachweis.h"
 #include "rechenzustand.h"
 #include "statistik.h"
 #include "zeile.h"
@@ -61,6 +62,9 @@ struct Ergebnis {
     Prozenttext geschlossenirrtum;
     // With --intervall or --test: statistik::auswerten's numbers, NaN where not asked.
     statistik::Auswertung zusatz{};
+    // With --nachweis: DIN ISO 11929's numbers and their exact counterparts.
+    statistik::Kennwerte nachweis{};
+    statistik::Exaktegrenzen exakt{};
 };
 
 // Neither the ratio's interval nor the test: what a run computes without --intervall and --test.
@@ -74,9 +78,10 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, doubl
 // zeile has no times; the texts with ausgabestring and irrtumsstring. With geschlossen,
 // a pair without times also gets the closed form's texts; with zusatz.intervall or
 // zusatz.test, e.zusatz is statistik::auswerten(zeile, zusatz).
+// With nachweis, also e.nachweis and e.exakt.
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e,
-               const statistik::Vorgaben& zusatz = ohnezusatz);
+               const statistik::Vorgaben& zusatz = ohnezusatz, const statistik::Nachweisvorgaben* nachweis = nullptr);
 
 // The shortest decimal text that reads back to v, with "." (std::to_chars).
 std::string kurztext(double v);
@@ -88,6 +93,7 @@ struct Ausgabeform {
     bool geschlossen = false;  // the columns of --geschlossen
     bool intervall = false;    // verhaeltnis, verhaeltnis_unten, verhaeltnis_oben
     bool test = false;         // p_exakt, p_mitte, konfidenz_unten, konfidenz_oben
+    bool nachweis = false;     // nettowert ... nachweisgrenze_exakt (--nachweis)
 };
 
 // The names of the computed columns, in their order, as they follow the input's.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ergebnis.h"
+#include "nachweisoptionen.h"
 #include "zeile.h"
 
 #include <array>
@@ -38,6 +39,14 @@ struct Optionen {
     std::string alternativetext;  // --alternative WHICH
     std::string verhaeltnistext;  // --verhaeltnis R0
     statistik::Vorgaben zusatz = ohnezusatz;
+    // --nachweis, --nullrate, --planen and their options, read by nachweisoptionen.h
+    bool nachweisschalter = false;
+    std::string planentext;  // --planen[=RULE]: "true" without RULE
+    std::string alphatext, betatext, ueberdeckungtext, kalibrierungtext, kalibrierungsunsicherheittext;
+    std::string nullratetext, zeit2text;
+    std::vector<std::string> ratentexte;
+    std::string machttext, zeit1text, richtwerttext;
+    Nachweisoptionen nachweis;
 };
 
 // CLI11's own --help and --version.
@@ -115,6 +124,83 @@ interval: greater gives [lower, ∞), less [0, upper].)~"},
            R"~(The ratio the test puts to the counts, a finite number above 0 with "." as
 decimal point; 1 when not given. *--verhaeltnis 2* asks whether the second
 rate is more than twice the first.)~"},
+    Option{"--nachweis", "", &Optionen::nachweisschalter,
+           "also DIN ISO 11929's decision threshold, detection\n"
+           "limit, best estimate and coverage interval, and\n"
+           "their exact counterparts",
+           R"~(Also the characteristic limits of DIN ISO 11929-1 (the elementary model
+with preset times) for the pair: the net value y = W (K2/T2 - K1/T1) with
+its standard uncertainty, the decision threshold ("Erkennungsgrenze"), the
+detection limit ("Nachweisgrenze"; "keine" when k(1-β) · U ≥ 1, where none
+exists), the best estimate with its uncertainty, the probabilistically
+symmetric coverage interval, and one line saying whether a contribution of
+the sample is recognised (y above the decision threshold). Then the exact
+counterparts, from Poisson counts alone (U left out): the smallest K2
+recognised by the rule P > 1 - _A_ and by the exact test p < _A_, each with
+the net value it stands for, and the smallest true net value recognised
+with probability 1 - _B_ at the measured background rate. Values to 5
+significant digits. JSON members: *nettowert*, *unsicherheit*,
+*erkennungsgrenze*, *nachweisgrenze* (null when none), *schaetzwert*,
+*schaetzwert_unsicherheit*, *ueberdeckung_unten*, *ueberdeckung_oben*,
+*erkannt* (true/false), *erkennungsgrenze_exakt*, *erkennungszahl_exakt*,
+*erkennungsgrenze_test*, *erkennungszahl_test*, *nachweisgrenze_exakt*;
+with *--tabelle* the same as columns (*erkannt* 1 or 0; an empty field where
+there is none). The exact limits take about 0.4 ms a row at counts near 100
+and 11 ms near 100000, on one thread.)~"},
+    Option{"--alpha", "A", &Optionen::alphatext, "probability of a false recognition (0.05)",
+           R"~(The probabilities of a false recognition and of missing a contribution at
+the detection limit, above 0 and below 1; 0.05 each when not given. The
+quantiles are exact: k(0.95) = 1.6449, where the standard's worked example
+rounds to 1.645 (*--alpha 0.04998490553912137* gives its figures).)~"},
+    Option{"--beta", "B", &Optionen::betatext, "probability of missing the detection limit (0.05)", ""},
+    Option{"--ueberdeckung", "LEVEL", &Optionen::ueberdeckungtext, "the coverage interval's level 1 - gamma (0.95)",
+           R"~(The coverage interval's probability 1 - γ, above 0 and below 1 (0.95).)~"},
+    Option{"--kalibrierung", "W", &Optionen::kalibrierungtext,
+           "calibration factor W: the quantity is W times\n"
+           "the net rate (1)",
+           R"~(The calibration factor, above 0, by which the net rate becomes the reported
+quantity (an activity concentration, say), 1 when not given, and its
+relative standard uncertainty, 0 or more (0).)~"},
+    Option{"--kalibrierung-unsicherheit", "U", &Optionen::kalibrierungsunsicherheittext,
+           "W's relative standard uncertainty (0)", ""},
+    Option{"--nullrate", "R0", &Optionen::nullratetext,
+           "a background rate known from long records, in\n"
+           "place of K1: give K2 alone",
+           R"~(A background rate known from long records, 0 or more, in place of _K1_:
+only _K2_ is given, counted for *--zeit2* _T2_ (1 when not given). The
+probability becomes P(λ2/T2 > R0) = Q(K2 + 1, R0 · T2) under the flat prior;
+*--test* gives R's *poisson.test*(K2, T2, r = R0), its interval being of the
+rate; *--nachweis* the limits with T1 → ∞. JSON adds *k2*, *t2*, *nullrate*.)~"},
+    Option{"--zeit2", "T2", &Optionen::zeit2text, "the sample's counting time with --nullrate (1)", ""},
+    Option{"--planen", "[=RULE]", &Optionen::planentext,
+           "the counting time that reaches the power, by RULE:\n"
+           "probability (P > 1 - A, the default), exact, mid-p",
+           R"~(Before measuring: the smallest counting time from which on the exact power,
+summed over both Poisson counts, stays at or above *--macht* _P_ (0.8), for
+expected rates *--raten* _R1_ _R2_ (background, sample; _R2_ above _R1_),
+both times equal or, with *--zeit1* _T1_, the background's fixed. _RULE_ is
+probability (P > 1 - _A_, the default), exact (the exact conditional test,
+p < _A_) or mid-p. The time is rounded up to 3 significant digits and
+printed with the power there and the rule's false-alarm probability at
+equal rates; where that exceeds _A_, also the time from which on both hold.
+With _T1_ fixed the power saw-tooths, so that the time can lie above the
+first one that reaches _P_. *--richtwert* _G_ adds the counting time at which
+the ISO detection limit falls to _G_ (in the units of _W_ times a rate;
+"keine" when no time does). JSON members: *zeit1*, *zeit2*, *macht*,
+*fehlalarm*, *zeit_beides* (only where the false alarms exceed _A_),
+*zeit_fuer_richtwert*. A plan that needs more than 10^9 time units or 10^8
+expected counts, or that no sample time can meet with the given _T1_, is a
+usage error (status 2) that says so.)~"},
+    Option{"--raten", "R1 R2", &Optionen::ratentexte, "the expected rates of background and sample", ""},
+    Option{"--macht", "P", &Optionen::machttext, "the power the plan must reach (0.8)", ""},
+    Option{"--zeit1", "T1", &Optionen::zeit1text,
+           "the background's fixed counting time in a plan\n"
+           "(default: both times equal)",
+           ""},
+    Option{"--richtwert", "G", &Optionen::richtwerttext,
+           "also the time at which the ISO detection limit\n"
+           "falls to the guideline value G",
+           ""},
     Option{"-t,--tabelle", "[FILE]", &Optionen::datei,
            "read a table from FILE (standard input when absent\n"
            "or \"-\"), write CSV; see plenvokat-rechnen(1)",

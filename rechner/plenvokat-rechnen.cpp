@@ -85,6 +85,8 @@ const char* const beispiele =
     "  printf '12,30\\n5,10\\n' | plenvokat-rechnen --tabelle\n"
     "  plenvokat-rechnen --tabelle messungen.csv --json -j 4\n"
     "  plenvokat-rechnen -t messungen.csv --k1 Hintergrund --k2 Probe\n"
+    "  plenvokat-rechnen --nachweis --zeiten 7200 360 41782 2591  # DIN ISO 11929\n"
+    "  plenvokat-rechnen --planen --raten 10 13   # how long to count\n"
     "\nExit status: 0 on success, 1 when a row or the input failed, 2 on a usage error,\n"
     "130 when Ctrl-C stopped a table.\n"
     "See plenvokat-rechnen(1).";
@@ -240,6 +242,20 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
 
     o.tabelle = app.count("--tabelle") > 0;
     zusatzlesen(o, app);
+    Nachweistexte nt{{}, o.planentext, o.alphatext, o.betatext, o.ueberdeckungtext, o.kalibrierungtext,
+                     o.kalibrierungsunsicherheittext, o.nullratetext, o.zeit2text, o.ratentexte, o.machttext,
+                     o.zeit1text, o.richtwerttext};
+    for (const char* name : {"--nachweis", "--alpha", "--beta", "--ueberdeckung", "--kalibrierung",
+                             "--kalibrierung-unsicherheit", "--nullrate", "--zeit2", "--planen", "--raten", "--macht",
+                             "--zeit1", "--richtwert"}) {
+        if (app.count(name) > 0) {
+            nt.gegeben.emplace_back(name);
+        }
+    }
+    o.nachweis = nachweisoptionenlesen(nt, o.zaehlwerte.size(), o.tabelle, !o.zeitentexte.empty());
+    if (o.nachweis.eigenerlauf()) {
+        return std::nullopt;
+    }
     if (!o.arbeitertext.empty()) {
         const std::string& t = o.arbeitertext;
         const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), o.arbeiter);
@@ -316,16 +332,19 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     Rechenzustand z;
     Ergebnis e;
     try {
-        berechnen(zeile, o.geschlossen, z, e, o.zusatz);
+        berechnen(zeile, o.geschlossen, z, e, o.zusatz, o.nachweis.nachweis ? &o.nachweis.vorgaben : nullptr);
     } catch (const std::exception& fehler) {
         throw Fehler{Art::zeile, fehler.what()};
     }
     std::string text;
     if (o.json) {
-        zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test}, standardplan(zeiten.has_value()),
-                       zeile, Durchreiche{}, e, text);
+        zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test, o.nachweis.nachweis},
+                       standardplan(zeiten.has_value()), zeile, Durchreiche{}, e, text);
     } else {
         text = paartext(e, o.genau, o.zusatz);
+    }
+    if (o.nachweis.nachweis && !o.json) {
+        text += nachweistext(e.nachweis, e.exakt, o.nachweis.vorgaben);
     }
     if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
         throw std::move(*fehler);
@@ -367,6 +386,9 @@ std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& 
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
     auftrag.zusatz = o.zusatz;
+    if (o.nachweis.nachweis) {
+        auftrag.nachweis = o.nachweis.vorgaben;
+    }
     auftrag.zeiten = zeiten;
     if (!o.datei.empty() && o.datei != "-") {
         auftrag.eingabe = eingabeoeffnen(o.datei);
@@ -409,7 +431,11 @@ int main(int argc, char** argv)
             return *ende;  // --help, --version
         }
         const std::optional<Zeiten> zeiten = zeitenlesen(o);
-        if (o.tabelle) {
+        if (o.nachweis.eigenerlauf()) {
+            if (auto f = allesschreiben(STDOUT_FILENO, eigenerlauf(o.nachweis, o.zaehlwerte, o.json, o.zusatz))) {
+                throw std::move(*f);
+            }
+        } else if (o.tabelle) {
             fehler = tabellenlauf(o, zeiten);
         } else {
             paarlauf(o, zeiten);

@@ -112,7 +112,9 @@ std::string zeilenmeldung(const Tabellenauftrag& a, std::uint64_t zeile, std::st
 std::uint64_t arbeitvon(const Zeile& z, const Tabellenauftrag& a)
 {
     // Some 10 us for the ratio's three quantiles, 15 us for the test (docs/statistik.md).
-    const std::uint64_t zusatz = (a.zusatz.intervall ? 2000 : 0) + (a.zusatz.test ? 3000 : 0);
+    // The exact limits of --nachweis some 100 us and more: searches over counts and powers.
+    const std::uint64_t zusatz =
+        (a.zusatz.intervall ? 2000 : 0) + (a.zusatz.test ? 3000 : 0) + (a.nachweis ? 50000 : 0);
     if (z.zeiten) {
         return 4000 + zusatz;  // the incomplete beta function, about as long as a short series
     }
@@ -285,7 +287,7 @@ void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis
         }
         ++b.zeilen;
         try {
-            berechnen(eintrag.zeile, a.geschlossen, z, e, a.zusatz);
+            berechnen(eintrag.zeile, a.geschlossen, z, e, a.zusatz, a.nachweis ? &*a.nachweis : nullptr);
             zeileschreiben(form, *b.plan, eintrag.zeile, eintrag.durch, e, b.ausgabe);
         } catch (const std::exception& fehler) {
             b.meldungen += zeilenmeldung(a, eintrag.nummer, fehler.what());
@@ -344,7 +346,8 @@ void blockausgeben(const Tabellenauftrag& a, const Block& b, std::optional<Fehle
 
 Ausgabeform ausgabeform(const Tabellenauftrag& auftrag)
 {
-    return {auftrag.format, auftrag.geschlossen, auftrag.zusatz.intervall, auftrag.zusatz.test};
+    return {auftrag.format, auftrag.geschlossen, auftrag.zusatz.intervall, auftrag.zusatz.test,
+            auftrag.nachweis.has_value()};
 }
 
 Tabellenbilanz tabellerechnen(const Tabellenauftrag& auftrag)

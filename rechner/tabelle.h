@@ -24,6 +24,7 @@ struct Tabellenauftrag {
     Format format = Format::csv;
     bool geschlossen = false;
     statistik::Vorgaben zusatz = ohnezusatz;  // --intervall, --test
+    std::optional<statistik::Nachweisvorgaben> nachweis;  // --nachweis
     std::optional<Zeiten> zeiten;  // --zeiten: every row takes these
     Spaltenwahl spalten;           // --k1 NAME ...
     bool fortschritt = false;      // draw a progress bar once the table takes a second

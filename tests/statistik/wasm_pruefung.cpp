@@ -6,10 +6,16 @@
 // bits everywhere. For the rest long double is not x87's there, so the library computes in
 // double: x = t1 / (t1 + t2) keeps 16 digits, and a tail at 10^5 counts about 12.
 #include "referenz.h"
+#include "nachweis.h"
+#include "planung.h"
 #include "statistik.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 using namespace plenvokat::statistik;
 
@@ -68,7 +74,38 @@ int main(int argc, char** argv)
         gleich("wahrscheinlichkeit", w.wahrscheinlichkeit, f[4], z);
         gleich("irrtum", w.irrtum, f[5], z);
     }
-    const std::size_t zeilen = test.zeilen.size() + posterior.zeilen.size() + p.zeilen.size();
+    const referenz::Tabelle iso = referenz::lesen(ordner, "nachweis.csv");
+    for (std::size_t z = 0; z < iso.zeilen.size(); ++z) {
+        const auto& f = iso.zeilen[z];
+        const auto zahl = [&](const char* name) { return referenz::zahl(f[iso.spalte(name)]); };
+        const Nachweisvorgaben v{zahl("alpha"), zahl("beta"), zahl("ueberdeckung"), zahl("w"), zahl("urel")};
+        const std::int32_t k2 = referenz::ganzzahl(f[1]);
+        const Kennwerte k = f[0].empty() ? kennwerte(Nullratenmessung{k2, zahl("t2"), zahl("nullrate")}, v)
+                                         : kennwerte(Messung{referenz::ganzzahl(f[0]), k2, zahl("t1"), zahl("t2")}, v);
+        // 1e-12 of the quantity or of u, as natively.
+        const auto nahe = [&](const char* name, double ist) {
+            const double soll = zahl(name);
+            if (std::isnan(soll) ? !std::isnan(ist) : !(std::fabs(ist - soll) <= 1e-12 * std::max(std::fabs(soll), k.unsicherheit))) {
+                std::fprintf(stderr, "%s in row %zu: %.17g, true %.17g\n", name, z + 1, ist, soll);
+                ++fehler;
+            }
+        };
+        nahe("erkennungsgrenze", k.erkennungsgrenze);
+        nahe("nachweisgrenze", k.nachweisgrenze);
+        nahe("schaetzwert", k.schaetzwert);
+        nahe("ueberdeckung_unten", k.ueberdeckung_unten);
+        nahe("ueberdeckung_oben", k.ueberdeckung_oben);
+    }
+    // The two plans the page shows as examples.
+    Planvorgaben fest;
+    fest.zeit1 = 60.0;
+    for (const auto& [plan, zeit] : {std::pair{planen(10.0, 13.0), 15.8}, std::pair{planen(2.0, 3.0, fest), 19.6}}) {
+        if (plan.zeit2 != zeit) {
+            std::fprintf(stderr, "plan: %.17g, not %g\n", plan.zeit2, zeit);
+            ++fehler;
+        }
+    }
+    const std::size_t zeilen = test.zeilen.size() + posterior.zeilen.size() + p.zeilen.size() + iso.zeilen.size();
     std::printf("%zu rows, %d off\n", zeilen, fehler);
-    return fehler == 0 && zeilen == 660 ? 0 : 1;
+    return fehler == 0 && zeilen == 860 ? 0 : 1;
 }

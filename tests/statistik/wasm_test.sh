@@ -12,6 +12,7 @@ mkdir -p "$ordner/boost-include"
 # Only Boost from the system's headers: the rest would shadow emscripten's C library.
 ln -sfn "$boost/boost" "$ordner/boost-include/boost"
 em++ -std=c++20 -O1 -ffp-contract=off -sNODERAWFS=1 -I"$quelle/statistik" -I"$ordner/boost-include" \
-  "$quelle/statistik/statistik.cpp" "$quelle/statistik/schwanz.cpp" "$quelle/tests/statistik/wasm_pruefung.cpp" -o "$ordner/wasm_pruefung.js"
+  "$quelle/statistik/statistik.cpp" "$quelle/statistik/schwanz.cpp" "$quelle/statistik/nachweis.cpp" \
+  "$quelle/statistik/planung.cpp" "$quelle/tests/statistik/wasm_pruefung.cpp" -o "$ordner/wasm_pruefung.js"
 # Node 18 and later have fetch, which emscripten 3.1.6 then takes for loading the .wasm file.
 node --no-experimental-fetch "$ordner/wasm_pruefung.js" "$quelle/tests/statistik"

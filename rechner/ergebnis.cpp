@@ -4,6 +4,7 @@
 #include "ergebnis.h"
 
 #include "ausgabestring.h"
+#include "gleitkomma.h"
 #include "hexziffern.h"
 #include "zahlentext.h"
 
@@ -93,14 +94,14 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
 }
 
 namespace {
-// The shortest text of a double that reads back to it takes at most 24 characters.
-constexpr std::size_t zahlplatz = 32;
+// An integer's text and the shortest text of a double take at most this many characters.
+constexpr std::size_t zahlplatz = kurzplatz;
 }  // namespace
 
 void kurztextanhaengen(double v, std::string& aus)
 {
     std::array<char, zahlplatz> puffer{};
-    aus.append(puffer.data(), std::to_chars(puffer.data(), puffer.data() + puffer.size(), v).ptr);
+    aus.append(puffer.data(), kurzschreiben(v, puffer.data()));
 }
 
 std::string kurztext(double v)
@@ -135,7 +136,7 @@ public:
     }
     void zeichen(char c) { *p_++ = c; }
     void zahl(std::int32_t v) { p_ = std::to_chars(p_, p_ + zahlplatz, v).ptr; }
-    void zahl(double v) { p_ = std::to_chars(p_, p_ + zahlplatz, v).ptr; }
+    void zahl(double v) { p_ = kurzschreiben(v, p_); }
 
     // The texts are short: a loop over a local pointer beats a search and a copy, and
     // p_ is not read again after each character written.

@@ -78,7 +78,7 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, doubl
 void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e,
                const statistik::Vorgaben& zusatz = ohnezusatz);
 
-// The shortest decimal text that reads back to v, with "." (std::to_chars).
+// The shortest decimal text that reads back to v, with "." (kurzschreiben).
 std::string kurztext(double v);
 
 enum class Format { csv, json };

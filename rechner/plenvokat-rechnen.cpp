@@ -6,6 +6,7 @@
 #include "eingabe.h"
 #include "ergebnis.h"
 #include "fehler.h"
+#include "gleitkomma.h"
 #include "ortstrenner.h"
 #include "tabelle.h"
 #include "zeile.h"
@@ -119,7 +120,7 @@ public:
 std::optional<double> zahllesen(std::string_view text)
 {
     double wert = 0.0;
-    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    const auto [ende, fehler] = gleitkommalesen(text.data(), text.data() + text.size(), wert);
     if (fehler != std::errc() || ende != text.data() + text.size()) {
         return std::nullopt;
     }

@@ -5,9 +5,11 @@
 // (gegenprobe.h), and that writing against rows checked by hand. The doubles are drawn
 // to sit on ties and just beside them, where the rounding rules differ from plain rounding.
 // PLENVOKAT_VERGLEICHE sets how many doubles each test draws (10^6 by default).
+#include "bits.h"
 #include "ausgabestring.h"
 #include "fehler.h"
 #include "gegenprobe.h"
+#include "gleitkomma.h"
 #include "zahlentext.h"
 #include "../vergleichsanzahl.h"
 
@@ -15,8 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -152,7 +152,7 @@ public:
     double nahe(const std::string& text)
     {
         double v = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), v);
+        gleitkommalesen(text.data(), text.data() + text.size(), v);
         switch (zahl(0, 3)) {
         case 0:
             return std::nextafter(v, 0.0);
@@ -187,7 +187,7 @@ public:
     double beliebig()
     {
         for (;;) {
-            const auto v = std::bit_cast<double>(zufall() >> 1);
+            const auto v = ausbits(zufall() >> 1);
             if (std::isfinite(v)) {
                 return v;
             }
@@ -263,10 +263,10 @@ struct Abweichungen {
     void melden(double v, const std::string& wo, const std::string& erwartet, const std::string& ist)
     {
         if (++anzahl <= 10) {
-            std::array<char, 64> puffer{};
-            const auto ende = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v, std::chars_format::hex);
-            ADD_FAILURE() << "0x" << std::string_view(puffer.data(), static_cast<std::size_t>(ende.ptr - puffer.data()))
-                          << " " << wo << ": expected \"" << erwartet << "\", got \"" << ist << "\"";
+            std::array<char, kurzplatz> puffer{};
+            const char* ende = kurzschreiben(v, puffer.data());
+            ADD_FAILURE() << std::string_view(puffer.data(), static_cast<std::size_t>(ende - puffer.data())) << " "
+                          << wo << ": expected \"" << erwartet << "\", got \"" << ist << "\"";
         }
     }
 };

@@ -5,13 +5,13 @@
 // its rules done as written (gegenprobe.h): the whole decimal expansion (up to 767
 // digits), rounded to 17 digits, then to the digits asked for, for every count of
 // digits and many values of every kind, ties and near-ties included.
+#include "bits.h"
 #include "gegenprobe.h"
+#include "gleitkomma.h"
 #include "zahlentext.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,7 +38,7 @@ protected:
             const std::string erwartet = gegenprobe::vergleichstext(z, p, dezimaltrenner());
             const std::string text = zahlentext(v, p);
             if (text != erwartet) {
-                ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(v) << " (" << z.ziffern << "e"
+                ADD_FAILURE() << "value " << bitsvon(v) << " (" << z.ziffern << "e"
                               << z.exponent << "), " << p << " digits: " << text << ", expected " << erwartet;
                 return;
             }
@@ -50,7 +50,7 @@ TEST_F(Ziffernvergleich, ZufaelligeBitmusterAllerGroessen)
 {
     std::mt19937_64 zufall(1);
     for (int i = 0; i < 8000; ++i) {
-        const auto v = std::bit_cast<double>(zufall() & 0x7FFF'FFFF'FFFF'FFFFULL);
+        const auto v = ausbits(zufall() & 0x7FFF'FFFF'FFFF'FFFFULL);
         if (std::isfinite(v)) {
             vergleichen(v);
         }
@@ -81,7 +81,7 @@ TEST_F(Ziffernvergleich, DezimaleNachbarn)
     for (int i = 0; i < 4000; ++i) {
         const std::string text = std::to_string(mantisse(zufall)) + "5e" + std::to_string(stellen(zufall));
         double v = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), v);
+        gleitkommalesen(text.data(), text.data() + text.size(), v);
         double unten = v;
         double oben = v;
         for (int k = 0; k < 3; ++k) {

@@ -20,9 +20,6 @@ namespace plenvokat {
 
 namespace {
 
-char dezimal = dezimalvorgabe;
-char tausender = tausendervorgabe;
-
 bool leerzeichenartig(char16_t c)
 {
     return c == u' ' || c == u'\u00A0' || c == u'\u2002' || c == u'\u2003' || c == u'\u2009' ||
@@ -347,22 +344,6 @@ bool dezimalform(std::string_view s, std::int64_t& groessenordnung)
 
 }  // namespace
 
-char dezimaltrenner()
-{
-    return dezimal;
-}
-
-char tausendertrenner()
-{
-    return tausender;
-}
-
-void trennersetzen(char dezimalneu, char tausenderneu)
-{
-    dezimal = dezimalneu;
-    tausender = tausenderneu;
-}
-
 char trennerauseinstellung(std::u16string_view einstellung, char vorgabe)
 {
     if (einstellung.empty() || einstellung.size() > 3) {
@@ -400,14 +381,15 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe)
     }
 }
 
-std::string zahlentext(double v, int stellen)
+std::string zahlentext(double v, int stellen, Trenner trenner)
 {
     Zahlenpuffer puffer{};
-    return std::string(zahlentext(v, stellen, puffer));
+    return std::string(zahlentext(v, stellen, trenner, puffer));
 }
 
-std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
+std::string_view zahlentext(double v, int stellen, Trenner trenner, Zahlenpuffer& text)
 {
+    const char dezimal = trenner.dezimal;
     if (v == 0.0) {
         return "0";
     }
@@ -479,8 +461,10 @@ std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
     return {text.data(), static_cast<std::size_t>(ergebnis.ptr - text.data())};
 }
 
-double zahlenwert(std::string_view t)
+double zahlenwert(std::string_view t, Trenner trenner)
 {
+    const char dezimal = trenner.dezimal;
+    const char tausender = trenner.tausender;
     if (tausender != dezimal && t.find(tausender) != std::string_view::npos) {
         ungueltig(t, "float");
     }

@@ -46,18 +46,19 @@ void Prozenttext::zeigen(std::string_view imPuffer)
     laenge_ = static_cast<std::uint8_t>(imPuffer.size());
 }
 
-void texte(double x, Prozenttext& text, Prozenttext& irrtum)
+void texte(double x, Trenner trenner, Prozenttext& text, Prozenttext& irrtum)
 {
     auto ohneausrichtung = [](std::string_view t) {
         t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
         return t;
     };
-    const Prozenttexte t = prozenttexte(x, text.puffer_, irrtum.puffer_);
+    const Prozenttexte t = prozenttexte(x, trenner, text.puffer_, irrtum.puffer_);
     text.zeigen(ohneausrichtung(t.wahrscheinlichkeit));
     irrtum.zeigen(ohneausrichtung(t.irrtum));
 }
 
-void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e, const statistik::Vorgaben& zusatz)
+void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzustand& z, Ergebnis& e,
+               const statistik::Vorgaben& zusatz)
 {
     const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
     const statistik::Messung messung{zeile.k1, zeile.k2, zeiten.t1, zeiten.t2};
@@ -84,12 +85,12 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
         e.text.clear();
         e.irrtumstext.clear();
     } else {
-        texte(e.mitreihe ? e.reihe : e.wahrscheinlichkeit, e.text, e.irrtumstext);
+        texte(e.mitreihe ? e.reihe : e.wahrscheinlichkeit, trenner, e.text, e.irrtumstext);
     }
     if (geschlossen && e.mitreihe) {
         e.mitgeschlossen = true;
         e.geschlossen = e.wahrscheinlichkeit;
-        texte(e.geschlossen, e.geschlossentext, e.geschlossenirrtum);
+        texte(e.geschlossen, trenner, e.geschlossentext, e.geschlossenirrtum);
     }
 }
 
@@ -422,29 +423,29 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
 namespace {
 
 // Three significant digits with the decimal separator; "unendlich" for an unbounded limit.
-std::string dreistellig(double v)
+std::string dreistellig(double v, Trenner trenner)
 {
-    return std::isinf(v) ? std::string("unendlich") : zahlentext(v, 3);
+    return std::isinf(v) ? std::string("unendlich") : zahlentext(v, 3, trenner);
 }
 
 // A level as a percentage: "95 %", "99,9 %".
-std::string stufentext(double stufe)
+std::string stufentext(double stufe, Trenner trenner)
 {
-    return zahlentext(100.0 * stufe, 12) + " %";
+    return zahlentext(100.0 * stufe, 12, trenner) + " %";
 }
 
 // The alternative hypothesis the p-values are for: "Verhältnis > 1".
-std::string gegenhypothese(const statistik::Vorgaben& v)
+std::string gegenhypothese(const statistik::Vorgaben& v, Trenner trenner)
 {
     const char* zeichen = v.alternative == statistik::Alternative::groesser  ? " > "
                           : v.alternative == statistik::Alternative::kleiner ? " < "
                                                                              : " ≠ ";
-    return "Verhältnis" + std::string(zeichen) + zahlentext(v.verhaeltnis, 15);
+    return "Verhältnis" + std::string(zeichen) + zahlentext(v.verhaeltnis, 15, trenner);
 }
 
 }  // namespace
 
-std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& zusatz)
+std::string paartext(const Ergebnis& e, bool genau, Trenner trenner, const statistik::Vorgaben& zusatz)
 {
     std::string aus;
     auto zeile = [&aus](std::string_view name, std::string_view wert) {
@@ -475,16 +476,16 @@ std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& z
     }
     const statistik::Auswertung& a = e.zusatz;
     if (zusatz.intervall) {
-        zeile("Ratenverhältnis zweite/erste (Median): ", dreistellig(a.verhaeltnis));
-        zeile("Glaubwürdigkeitsintervall (" + stufentext(zusatz.glaubwuerdigkeit) + "): ",
-              dreistellig(a.verhaeltnis_unten) + " bis " + dreistellig(a.verhaeltnis_oben));
+        zeile("Ratenverhältnis zweite/erste (Median): ", dreistellig(a.verhaeltnis, trenner));
+        zeile("Glaubwürdigkeitsintervall (" + stufentext(zusatz.glaubwuerdigkeit, trenner) + "): ",
+              dreistellig(a.verhaeltnis_unten, trenner) + " bis " + dreistellig(a.verhaeltnis_oben, trenner));
     }
     if (zusatz.test) {
-        const std::string fuer = " (" + gegenhypothese(zusatz) + "): ";
-        zeile("p-Wert, exakt" + fuer, dreistellig(a.p_exakt));
-        zeile("p-Wert, mid-p" + fuer, dreistellig(a.p_mitte));
-        zeile("Konfidenzintervall (" + stufentext(zusatz.konfidenz) + "): ",
-              dreistellig(a.konfidenz_unten) + " bis " + dreistellig(a.konfidenz_oben));
+        const std::string fuer = " (" + gegenhypothese(zusatz, trenner) + "): ";
+        zeile("p-Wert, exakt" + fuer, dreistellig(a.p_exakt, trenner));
+        zeile("p-Wert, mid-p" + fuer, dreistellig(a.p_mitte, trenner));
+        zeile("Konfidenzintervall (" + stufentext(zusatz.konfidenz, trenner) + "): ",
+              dreistellig(a.konfidenz_unten, trenner) + " bis " + dreistellig(a.konfidenz_oben, trenner));
     }
     return aus;
 }

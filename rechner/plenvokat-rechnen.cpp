@@ -325,7 +325,7 @@ std::optional<Zeiten> zeitenlesen(const Optionen& o)
     return Zeiten{t1, t2};
 }
 
-void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten, Trenner trenner)
 {
     const std::int32_t k1 = feldlesen(zaehlwertlesen, o.zaehlwerte[0], "k1");
     const std::int32_t k2 = feldlesen(zaehlwertlesen, o.zaehlwerte[1], "k2");
@@ -333,7 +333,7 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     Rechenzustand z;
     Ergebnis e;
     try {
-        berechnen(zeile, o.geschlossen, z, e, o.zusatz);
+        berechnen(zeile, o.geschlossen, trenner, z, e, o.zusatz);
     } catch (const std::exception& fehler) {
         throw Fehler{Art::zeile, fehler.what()};
     }
@@ -342,7 +342,7 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
         zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test}, standardplan(zeiten.has_value()),
                        zeile, Durchreiche{}, e, text);
     } else {
-        text = paartext(e, o.genau, o.zusatz);
+        text = paartext(e, o.genau, trenner, o.zusatz);
     }
     if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
         throw std::move(*fehler);
@@ -374,7 +374,7 @@ void unterbrechungfangen()
 }
 
 // Gives the table's worst fault; its messages are written among its rows.
-std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten, Trenner trenner)
 {
     unterbrechungfangen();
     Tabellenauftrag auftrag;
@@ -383,6 +383,7 @@ std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& 
     auftrag.arbeiter = o.arbeiter > 0 ? o.arbeiter : kerne();
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
+    auftrag.trenner = trenner;
     auftrag.zusatz = o.zusatz;
     auftrag.zeiten = zeiten;
     if (!o.datei.empty() && o.datei != "-") {
@@ -418,7 +419,7 @@ int beenden(std::optional<Art> fehler)
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    trennerausumgebung();
+    const Trenner trenner = trennerausumgebung();
     std::optional<Art> fehler;
     try {
         Optionen o;
@@ -427,9 +428,9 @@ int main(int argc, char** argv)
         }
         const std::optional<Zeiten> zeiten = zeitenlesen(o);
         if (o.tabelle) {
-            fehler = tabellenlauf(o, zeiten);
+            fehler = tabellenlauf(o, zeiten, trenner);
         } else {
-            paarlauf(o, zeiten);
+            paarlauf(o, zeiten, trenner);
         }
     } catch (const Fehler& f) {
         melden(f);

@@ -90,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Labelvorzeitig = formular.Labelvorzeitig;
     Irrtumtext = formular.Irrtumtext;
     LabelIrrtum = formular.LabelIrrtum;
+    trenner_ = trennerlesen();
     pixelsperinch = property("DesignTimePPI").toInt();
     move(property("Left").toInt(), property("Top").toInt());
     emit OnCreate(this);
@@ -164,8 +165,8 @@ void TForm1::rechnenbefehl()  // NOLINT(readability-make-member-function-const)
         Labelvorzeitig->setCaption(QStringLiteral("vorzeitiger Abbruch"));
         return;
     }
-    const std::string p = plenvokat::ausgabestring(rechenzustand.summe);
-    const std::string e = irrtumsstring(p);
+    const std::string p = plenvokat::ausgabestring(rechenzustand.summe, trenner_);
+    const std::string e = irrtumsstring(p, trenner_);
     Labelp->setCaption(QString::fromStdString(p));
     LabelIrrtum->setCaption(QString::fromStdString(e));
 }
@@ -219,7 +220,7 @@ void TForm1::closeEvent(QCloseEvent* ereignis)
 void TForm1::changeEvent(QEvent* ereignis)
 {
     if (ereignis->type() == QEvent::LocaleChange) {
-        trennerlesen();
+        trenner_ = trennerlesen();
     }
     QWidget::changeEvent(ereignis);
 }

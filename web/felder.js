@@ -30,9 +30,11 @@ export function felderuebernehmen(modul, k1, k2) {
   };
 }
 
-// The optional times: null when both are empty, else the two values or the message.
-export function zeitenuebernehmen(modul, t1, t2) {
-  const art = mittexten(modul, [t1, t2], (a, b) => modul._plenvokat_zeiten(a, b));
+// The optional times in the notation of trenner: null when both are empty, else the two
+// values or the message.
+export function zeitenuebernehmen(modul, t1, t2, trenner) {
+  const art = mittexten(modul, [t1, t2], (a, b) =>
+    modul._plenvokat_zeiten(a, b, trenner.dezimal, trenner.tausender));
   if (art === 0) {
     return null;
   }

@@ -271,10 +271,7 @@ struct Abweichungen {
     }
 };
 
-class Gegenprobe : public ::testing::Test {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
+class Gegenprobe : public ::testing::Test {};
 
 // The reference itself on the rows everybody can check by hand.
 TEST_F(Gegenprobe, VergleichsschreibungStimmtAnBekanntenWerten)
@@ -312,9 +309,8 @@ TEST_F(Gegenprobe, ZahlentextAnRundungskanten)
             break;
         }
         const char trenner = ziehung.muenze() ? ',' : '.';
-        trennersetzen(trenner, trenner == ',' ? '.' : ',');
         const std::string erwartet = vergleichstext(v, p, trenner);
-        const std::string ist = zahlentext(v, p);
+        const std::string ist = zahlentext(v, p, {trenner, trenner == ',' ? '.' : ','});
         if (ist != erwartet) {
             abweichungen.melden(v, "zahlentext, " + std::to_string(p) + " digits", erwartet, ist);
         }
@@ -330,9 +326,8 @@ TEST_F(Gegenprobe, AusgabestringAnNeunenUndRundungskanten)
     for (std::uint64_t i = 0; i < anzahl; ++i) {
         const double x = ziehung.wahrscheinlichkeit();
         const char trenner = ziehung.muenze() ? ',' : '.';
-        trennersetzen(trenner, trenner == ',' ? '.' : ',');
         const std::string erwartet = vergleichsprozent(x, trenner);
-        const std::string ist = ausgabestring(x);
+        const std::string ist = ausgabestring(x, {trenner, trenner == ',' ? '.' : ','});
         if (ist != erwartet) {
             abweichungen.melden(x, "ausgabestring", erwartet, ist);
         }
@@ -347,21 +342,21 @@ TEST_F(Gegenprobe, ProzenttexteWieEinzeln)
 {
     Ziehung ziehung(20260103);
     Abweichungen abweichungen;
-    constexpr std::array<std::array<char, 2>, 6> trennerpaare = {
+    constexpr std::array<Trenner, 6> trennerpaare = {
         {{',', '.'}, {'.', ','}, {',', ' '}, {'\'', '.'}, {',', '5'}, {'E', ','}}};
-    auto einzeln = [](double x) {
+    auto einzeln = [](double x, Trenner trenner) {
         try {
-            const std::string p = ausgabestring(x);
-            return p + "|" + irrtumsstring(p);
+            const std::string p = ausgabestring(x, trenner);
+            return p + "|" + irrtumsstring(p, trenner);
         } catch (const Umwandlungsfehler& f) {
             return std::string("error ") + f.what();
         }
     };
-    auto beide = [](double x) {
+    auto beide = [](double x, Trenner trenner) {
         try {
             Prozentpuffer a{};
             Prozentpuffer b{};
-            const auto t = prozenttexte(x, a, b);
+            const auto t = prozenttexte(x, trenner, a, b);
             return std::string(t.wahrscheinlichkeit) + "|" + std::string(t.irrtum);
         } catch (const Umwandlungsfehler& f) {
             return std::string("error ") + f.what();
@@ -381,12 +376,12 @@ TEST_F(Gegenprobe, ProzenttexteWieEinzeln)
             x = ziehung.wahrscheinlichkeit();
             break;
         }
-        const auto& trenner = trennerpaare[static_cast<std::size_t>(i % 8 < 6 ? i % 2 : 2 + i % 4)];
-        trennersetzen(trenner[0], trenner[1]);
-        const std::string erwartet = einzeln(x);
-        const std::string ist = beide(x);
+        const Trenner trenner = trennerpaare[static_cast<std::size_t>(i % 8 < 6 ? i % 2 : 2 + i % 4)];
+        const std::string erwartet = einzeln(x, trenner);
+        const std::string ist = beide(x, trenner);
         if (ist != erwartet) {
-            abweichungen.melden(x, std::string("prozenttexte with ") + trenner[0] + trenner[1], erwartet, ist);
+            abweichungen.melden(x, std::string("prozenttexte with ") + trenner.dezimal + trenner.tausender, erwartet,
+                                ist);
         }
     }
     EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;

@@ -24,19 +24,17 @@ namespace {
 
 class Ziffernvergleich : public ::testing::Test {
 protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-
     // Every count of digits from 1 to 16 (16 counts as 15).
-    static void vergleichen(double v)
+    static void vergleichen(double v, Trenner trenner = {})
     {
         if (v == 0.0) {
-            EXPECT_EQ(zahlentext(v, 5), "0");
+            EXPECT_EQ(zahlentext(v, 5, trenner), "0");
             return;
         }
         const gegenprobe::Entwicklung z = gegenprobe::siebzehnstellen(v);
         for (int p = 1; p <= 16; ++p) {
-            const std::string erwartet = gegenprobe::vergleichstext(z, p, dezimaltrenner());
-            const std::string text = zahlentext(v, p);
+            const std::string erwartet = gegenprobe::vergleichstext(z, p, trenner.dezimal);
+            const std::string text = zahlentext(v, p, trenner);
             if (text != erwartet) {
                 ADD_FAILURE() << "value " << bitsvon(v) << " (" << z.ziffern << "e"
                               << z.exponent << "), " << p << " digits: " << text << ", expected " << erwartet;
@@ -63,11 +61,11 @@ TEST_F(Ziffernvergleich, ZufaelligeWerteImSchnellenBereich)
     std::mt19937_64 zufall(2);
     std::uniform_real_distribution<double> exponent(-18.0, 18.0);
     std::uniform_real_distribution<double> anteil(0.0, 1.0);
-    trennersetzen(',', '.');
+    constexpr Trenner komma{',', '.'};
     for (int i = 0; i < 12000; ++i) {
-        vergleichen(std::pow(10.0, exponent(zufall)));
-        vergleichen(anteil(zufall));
-        vergleichen(100.0 * anteil(zufall));
+        vergleichen(std::pow(10.0, exponent(zufall)), komma);
+        vergleichen(anteil(zufall), komma);
+        vergleichen(100.0 * anteil(zufall), komma);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ausgabestring.h"
 #include "gleitkomma.h"
+#include "paar.h"
 #include "hexziffern.h"
 #include "zahlentext.h"
 
@@ -73,19 +74,20 @@ void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzust
     }
     e.mitgeschlossen = false;
     e.mitreihe = !zeile.zeiten;
-    e.vorzeitig = false;
+    Paarergebnis quelle = zeitenergebnis(e.wahrscheinlichkeit);
     if (e.mitreihe) {
         z.k1 = zeile.k1;
         z.k2 = zeile.k2;
         rechnen(z);
         e.reihe = z.summe;
-        e.vorzeitig = vorzeitig(z.n);
+        quelle = reihenergebnis(z);
     }
+    e.vorzeitig = quelle.vorzeitig;
     if (e.vorzeitig) {
         e.text.clear();
         e.irrtumstext.clear();
     } else {
-        texte(e.mitreihe ? e.reihe : e.wahrscheinlichkeit, trenner, e.text, e.irrtumstext);
+        texte(quelle.wahrscheinlichkeit, trenner, e.text, e.irrtumstext);
     }
     if (geschlossen && e.mitreihe) {
         e.mitgeschlossen = true;

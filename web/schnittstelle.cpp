@@ -7,7 +7,7 @@
 // memory; results stay here until the next call and are read by their getters.
 // Errors never cross into JavaScript: each call catches them and keeps the message.
 
-#include "ausgabestring.h"
+#include "paar.h"
 #include "rechenzustand.h"
 #include "statistik.h"
 #include "zahlentext.h"
@@ -26,8 +26,6 @@
 namespace {
 
 using namespace plenvokat;
-
-constexpr std::size_t laengstereingabe = 9;  // bytes; a longer field text is discarded, as in the window
 
 // The fields' remembered values, as the window keeps them: an empty field takes them.
 std::array<std::int32_t, 2> eingaben{};
@@ -49,16 +47,11 @@ void melden(const std::exception& fehler)
     meldung = fehler.what();
 }
 
-// The window's field step (ueberlangleeren, then uebernehmen): the field's text becomes
-// the value's text, a failed conversion leaves value and text as they were.
+// The window's field step: the field's text becomes the value's text, a failed
+// conversion leaves value and text as they were.
 void uebernehmen(std::size_t feld)
 {
-    const std::string text = feldtexte[feld];
-    if (!text.empty()) {
-        eingaben[feld] = ganzzahlwert(text);
-    }
-    eingaben[feld] = std::min(eingaben[feld], hoechstanzahl);
-    feldtexte[feld] = ganzzahltext(eingaben[feld]);
+    feldtexte[feld] = plenvokat::uebernehmen(feldtexte[feld], eingaben[feld]);
 }
 
 // A time field: a positive finite number in the user's notation.
@@ -75,12 +68,12 @@ double zeitlesen(const char* text, const char* name, Trenner trenner)
     return wert;
 }
 
-// Both texts of a probability, as the window writes them; false with the message kept.
-bool textesetzen(double wahrscheinlichkeit, Trenner trenner)
+// Both texts of a result, as the window writes them; false with the message kept.
+bool textesetzen(const Paarergebnis& ergebnis, Trenner trenner)
 {
     try {
-        texte[0] = ausgabestring(wahrscheinlichkeit, trenner);
-        texte[1] = irrtumsstring(texte[0], trenner);
+        const Paartexte t = paartexte(ergebnis, trenner);
+        texte = {t.wahrscheinlichkeit, t.irrtum};
         return true;
     } catch (const std::exception& fehler) {
         melden(fehler);
@@ -133,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_felder(const char* k1, const char* k2)
 {
     feldtexte = {k1, k2};
     for (std::string& text : feldtexte) {  // both lengths before either converts
-        if (text.size() > laengstereingabe) {
+        if (ueberlang(text)) {
             text.clear();
         }
     }
@@ -197,10 +190,11 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_rechnen(std::int32_t k1, std::int32_t k2, int
     z.k1 = k1;
     z.k2 = k2;
     rechnen(z);
-    if (vorzeitig(z.n)) {
+    const Paarergebnis ergebnis = reihenergebnis(z);
+    if (ergebnis.vorzeitig) {
         return 1;
     }
-    return textesetzen(z.summe, trenner(dezimal, tausender)) ? 0 : 2;
+    return textesetzen(ergebnis, trenner(dezimal, tausender)) ? 0 : 2;
 }
 
 // With measurement times, the closed form I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2), as the
@@ -210,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_rechnenmitzeiten(std::int32_t k1, std::int32_
 {
     try {
         const double p = statistik::wahrscheinlichkeit({std::max(k1, 0), std::max(k2, 0), t1, t2});
-        return textesetzen(p, trenner(dezimal, tausender)) ? 0 : 2;
+        return textesetzen(zeitenergebnis(p), trenner(dezimal, tausender)) ? 0 : 2;
     } catch (const std::exception& fehler) {
         melden(fehler);
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -46,40 +47,19 @@ char* kurzschreiben(double v, char* ziel)
         *p++ = '0';
         return p;
     }
-    // {fmt}'s shortest text, "123.45", "0.0001" or "1.5e-07": its digits and the decimal
-    // exponent of the first one that is not zero.
-    std::array<char, kurzplatz> roh{};
-    const auto geschrieben = fmt::format_to_n(roh.data(), roh.size(), "{}", v);
-    const std::string_view text(roh.data(), geschrieben.size);
-    std::array<char, 17> ziffern{};
-    int anzahl = 0;
-    int vorpunkt = -1;  // digits before the point, leading zeros included
-    int fuehrend = 0;   // leading zeros
-    int gesehen = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != 'e'; ++i) {
-        if (text[i] == '.') {
-            vorpunkt = gesehen;
-            continue;
-        }
-        ++gesehen;
-        if (anzahl == 0 && text[i] == '0') {
-            ++fuehrend;
-        } else {
-            ziffern[static_cast<std::size_t>(anzahl++)] = text[i];
-        }
+    // Dragonbox, the core of {fmt}'s shortest texts: the fewest digits that read back, of
+    // those the nearest, as an integer and the exponent of its last digit.
+    const auto kurz = fmt::detail::dragonbox::to_decimal(v);
+    std::uint64_t ganz = kurz.significand;
+    int letzter = kurz.exponent;
+    while (ganz % 10 == 0) {
+        ganz /= 10;
+        ++letzter;
     }
-    if (vorpunkt < 0) {
-        vorpunkt = gesehen;
-    }
-    int exponent = vorpunkt - 1 - fuehrend;
-    if (i < text.size()) {
-        std::from_chars(text.data() + i + (text[i + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-        exponent += vorpunkt - 1 - fuehrend;
-    }
-    while (anzahl > 1 && ziffern[static_cast<std::size_t>(anzahl - 1)] == '0') {
-        --anzahl;
-    }
+    std::array<char, 20> ziffern{};
+    const int anzahl = static_cast<int>(std::to_chars(ziffern.data(), ziffern.data() + ziffern.size(), ganz).ptr -
+                                        ziffern.data());
+    const int exponent = letzter + anzahl - 1;  // of the first digit
 
     const int betrag = exponent < 0 ? -exponent : exponent;
     const int wissenschaftlich = anzahl + (anzahl > 1 ? 1 : 0) + 2 + (betrag >= 100 ? 3 : 2);

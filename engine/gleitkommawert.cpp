@@ -30,13 +30,14 @@ std::from_chars_result gleitkommalesen(const char* anfang, const char* ende, dou
     }
     // This fast_float gives infinity or zero where the value leaves the range; a text of
     // "inf" or of zeros alone is no such case.
-    const char* p = anfang + (*anfang == '-' ? 1 : 0);
-    if (ziffer(*p) || *p == '.') {
+    if (std::isinf(gelesen) || gelesen == 0.0) {
+        const char* p = anfang + (*anfang == '-' ? 1 : 0);
         bool nichtnull = false;
         for (const char* q = p; q != ergebnis.ptr && *q != 'e' && *q != 'E'; ++q) {
             nichtnull = nichtnull || (*q >= '1' && *q <= '9');
         }
-        if (std::isinf(gelesen) || (gelesen == 0.0 && nichtnull)) {
+        const bool zahl = ziffer(*p) || *p == '.';
+        if (zahl && (std::isinf(gelesen) || nichtnull)) {
             return {ergebnis.ptr, std::errc::result_out_of_range};
         }
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,11 +42,32 @@ struct Ziffernfolge {
     int exponent = 0;  // decimal exponent of the first digit
 };
 
+// How many digits after the first the exact expansion of v > 0 needs at most, a few to
+// spare: v = m * 2^e with m odd ends after -e decimals when e < 0, and v < 2^(e + bits
+// of m). Writing no more digits than that saves most of the exact printing's time.
+int ausentwicklungsstellen(double v)
+{
+    const auto bits = __builtin_bit_cast(std::uint64_t, v);
+    const auto feld = static_cast<int>((bits >> mantissenbits) & exponentenfeldvoll);
+    std::uint64_t m = bits & mantissenmaske;
+    int e = 1 - exponentenversatz - mantissenbits;  // subnormal
+    if (feld != 0) {
+        m |= fuehrendesbit;
+        e = feld - exponentenversatz - mantissenbits;
+    }
+    const int nullen = std::countr_zero(m);
+    m >>= nullen;
+    e += nullen;
+    const int groessenordnung = zehnerlog2(e + 64 - std::countl_zero(m));  // at least that of v
+    return std::clamp((e < 0 ? -e : 0) + groessenordnung + 2, rundungsstellen + 1, genaueziffern);
+}
+
 // All digits of the exact expansion, then rounded: works for every value.
 Ziffernfolge ziffernausentwicklung(double v)
 {
     std::array<char, genaueziffern + 16> puffer{};
-    const char* ende = wissenschaftlichschreiben(v, genaueziffern, puffer.data(), puffer.data() + puffer.size());
+    const char* ende =
+        wissenschaftlichschreiben(v, ausentwicklungsstellen(v), puffer.data(), puffer.data() + puffer.size());
     // d.ddd...e[+-]xx
     const char* e = std::find(static_cast<const char*>(puffer.data()), ende, 'e');
     int exponent = 0;

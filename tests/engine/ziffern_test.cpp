@@ -55,6 +55,20 @@ TEST_F(Ziffernvergleich, ZufaelligeBitmusterAllerGroessen)
     }
 }
 
+// The exact expansion's longest and shortest ends: subnormals, the extremes, and odd
+// mantissas at every binary exponent, whose expansions are as long as they get.
+TEST_F(Ziffernvergleich, AusentwicklungAnDenRaendern)
+{
+    for (const double v : {5e-324, 1.5e-323, 2.225073858507201e-308, 2.2250738585072014e-308,
+                           1.7976931348623157e308, 1e-300, 1e300}) {
+        vergleichen(v);
+    }
+    for (int e = -1074; e <= 971; e += 7) {
+        vergleichen(std::ldexp(9007199254740991.0, e));
+        vergleichen(std::ldexp(1.0, e));
+    }
+}
+
 // Where the fast way works, and just beyond: from 1e-18 to 1e18.
 TEST_F(Ziffernvergleich, ZufaelligeWerteImSchnellenBereich)
 {

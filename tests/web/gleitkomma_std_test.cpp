@@ -90,8 +90,13 @@ TEST(Gleitkomma, SchreibtUndLiestWieLibstdcxx)
                        wissenschaftlichstd(v, stellen));
             }
         }
-        if (faelle % 16 == 0 && wissenschaftlich(v, 780) != wissenschaftlichstd(v, 780)) {
-            melden("780 digits of " + soll, wissenschaftlich(v, 780), wissenschaftlichstd(v, 780));
+        if (faelle % 16 == 0) {
+            for (const int stellen : {40, 400, 780}) {
+                if (wissenschaftlich(v, stellen) != wissenschaftlichstd(v, stellen)) {
+                    melden(std::to_string(stellen) + " digits of " + soll, wissenschaftlich(v, stellen),
+                           wissenschaftlichstd(v, stellen));
+                }
+            }
         }
     });
     EXPECT_GE(faelle, 150000);

@@ -6,6 +6,7 @@
 #include "ausgabestring.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plenvokat {
 
@@ -16,6 +17,20 @@ std::string uebernehmen(std::string_view text, std::int32_t& eingabe)
     }
     eingabe = std::min(eingabe, hoechstanzahl);
     return ganzzahltext(eingabe);
+}
+
+std::optional<std::string> zeitgrund(std::string_view name, std::string_view text, std::optional<double> wert,
+                                     std::string_view gezeigt)
+{
+    std::string grund(name);
+    if (text.empty()) {
+        return grund += " is empty";
+    }
+    if (!wert || !std::isfinite(*wert) || *wert <= 0.0) {
+        grund += " must be a positive number: ";
+        return grund += gezeigt;
+    }
+    return std::nullopt;
 }
 
 Paarergebnis reihenergebnis(const Rechenzustand& z)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,16 @@ inline bool ueberlang(std::string_view text)
 // With eingabe 7: "" gives "7" and keeps 7, "$1F" gives "31", "99999999" gives "10000000".
 // Error: the Umwandlungsfehler of ganzzahlwert, with eingabe unchanged.
 std::string uebernehmen(std::string_view text, std::int32_t& eingabe);
+
+// --- The time fields ------------------------------------------------------------
+
+// A measurement time must be finite and above 0. Each front end reads the field in its
+// own notation; wert is what that gave, none for a text it does not read as a number.
+// Gives the reason the field is refused, or none; gezeigt is the text as the message
+// shows it:
+//   "t1 is empty" for no text, "t2 must be a positive number: 0" for a value against the rule.
+std::optional<std::string> zeitgrund(std::string_view name, std::string_view text, std::optional<double> wert,
+                                     std::string_view gezeigt);
 
 // --- The result -----------------------------------------------------------------
 

@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,18 +54,15 @@ void uebernehmen(std::size_t feld)
     feldtexte[feld] = plenvokat::uebernehmen(feldtexte[feld], eingaben[feld]);
 }
 
-// A time field: a positive finite number in the user's notation.
+// A time field in the user's notation: a text zahlenwert refuses gives its message.
 double zeitlesen(const char* text, const char* name, Trenner trenner)
 {
     const std::string_view t(text);
-    if (t.empty()) {
-        throw std::runtime_error(std::string(name) + " is empty");
+    const std::optional<double> wert = t.empty() ? std::nullopt : std::optional<double>(zahlenwert(t, trenner));
+    if (auto grund = zeitgrund(name, t, wert, t)) {
+        throw std::runtime_error(*grund);
     }
-    const double wert = zahlenwert(t, trenner);
-    if (!std::isfinite(wert) || wert <= 0.0) {
-        throw std::runtime_error(std::string(name) + " must be a positive number: " + std::string(t));
-    }
-    return wert;
+    return *wert;
 }
 
 // Both texts of a result, as the window writes them; false with the message kept.

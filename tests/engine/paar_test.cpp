@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace plenvokat {
@@ -57,6 +59,18 @@ TEST(Uebernehmen, UeberlangAbZehnBytes)
     EXPECT_FALSE(ueberlang("123456789"));
     EXPECT_TRUE(ueberlang("1234567890"));
     EXPECT_TRUE(ueberlang("\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"));  // five characters, ten bytes
+}
+
+TEST(Zeitgrund, LeerNichtPositivOderGut)
+{
+    EXPECT_EQ(zeitgrund("t1", "", std::nullopt, ""), "t1 is empty");
+    EXPECT_EQ(zeitgrund("t2", "0", 0.0, "0"), "t2 must be a positive number: 0");
+    EXPECT_EQ(zeitgrund("t2", "-5", -5.0, "-5"), "t2 must be a positive number: -5");
+    EXPECT_EQ(zeitgrund("t1", "inf", std::numeric_limits<double>::infinity(), "inf"),
+              "t1 must be a positive number: inf");
+    EXPECT_EQ(zeitgrund("t1", "x\n", std::nullopt, "x\\x0A"), "t1 must be a positive number: x\\x0A");
+    EXPECT_EQ(zeitgrund("t1", "0,5", 0.5, "0,5"), std::nullopt);
+    EXPECT_EQ(zeitgrund("t1", "5e-324", 5e-324, "5e-324"), std::nullopt);
 }
 
 TEST(Paarergebnis, ReiheOderZeitenform)

@@ -71,9 +71,10 @@ inline constexpr statistik::Vorgaben ohnezusatz{0.95, 0.95, statistik::Alternati
 double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, double t2 = 1.0);
 
 // Computes zeile into e: wahrscheinlichkeit and irrtum; the series with rechnen(z) when
-// zeile has no times; the texts with ausgabestring and irrtumsstring, with trenner. With geschlossen,
-// a pair without times also gets the closed form's texts; with zusatz.intervall or
-// zusatz.test, e.zusatz is statistik::auswerten(zeile, zusatz).
+// zeile has no times; the texts of the probability paar.h picks, with ausgabestring and
+// irrtumsstring and trenner. With geschlossen, a pair without times also gets the closed
+// form's texts; with zusatz.intervall or zusatz.test, e.zusatz is
+// statistik::auswerten(zeile, zusatz).
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
 void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzustand& z, Ergebnis& e,
                const statistik::Vorgaben& zusatz = ohnezusatz);

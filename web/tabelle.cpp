@@ -49,7 +49,10 @@ struct Anfangsstelle {
 class Webtabelle final : public Datensatzziel {
 public:
     Webtabelle(bool schneiden, Trenner trenner)
-        : schneiden_(schneiden), trenner_(trenner), rechnen_(!schneiden), leser_(std::nullopt, {}, berechnetespalten(form))
+        : schneiden_(schneiden),
+          trenner_(trenner),
+          rechnen_(!schneiden),
+          leser_(std::nullopt, {}, berechnetespalten(form))
     {
     }
 
@@ -228,7 +231,8 @@ extern "C" {
 // blocks' beginnings (and the header), 0 for one that computes rows.
 EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_anfang(int schneiden, int dezimal, int tausender)
 {
-    tabelle = std::make_unique<Webtabelle>(schneiden != 0, Trenner{static_cast<char>(dezimal), static_cast<char>(tausender)});
+    const Trenner trenner{static_cast<char>(dezimal), static_cast<char>(tausender)};
+    tabelle = std::make_unique<Webtabelle>(schneiden != 0, trenner);
 }
 
 // The rows read next: numbered from block on, their lines moved by verschiebung, and

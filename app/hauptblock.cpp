@@ -174,7 +174,6 @@ int hauptblock(const char* programm, Fenstererzeugung fenster)
             anwendung = std::make_unique<QApplication>(argc, argv);
         }
         qtuebersetzungladen();
-        trennerlesen();
         symboleladen();
         QApplication::setWindowIcon(anwendungssymbol());
         QApplication::setDesktopFileName(QStringLiteral(PLENVOKAT_KENNUNG));

@@ -84,7 +84,7 @@ public:
         if (leser_.lies(satz.felder, zeile_, durch_, grund_) != Zeilenart::daten) {
             return;
         }
-        berechnen(zeile_, false, z_, e_);
+        berechnen(zeile_, false, {}, z_, e_);
         zeileschreiben(form_, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
         if (ausgabe_.size() > 60'000) {
             benchmark::DoNotOptimize(::write(nichts_, ausgabe_.data(), ausgabe_.size()));
@@ -119,7 +119,7 @@ void zeilenverarbeiten(std::string_view tabelle, Rechenzustand& z, int nichts)
 void rechnenallein(const std::vector<Paar>& paare, Rechenzustand& z, Ergebnis& e)
 {
     for (const Paar& p : paare) {
-        berechnen({p.k1, p.k2, std::nullopt}, false, z, e);
+        berechnen({p.k1, p.k2, std::nullopt}, false, {}, z, e);
         benchmark::DoNotOptimize(e.wahrscheinlichkeit);
     }
 }

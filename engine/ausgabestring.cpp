@@ -45,7 +45,7 @@ std::size_t mitprozent(Prozentpuffer& puffer, std::string_view zahl)
 }
 
 // The text without alignment, at puffer[vorne]; gives its length.
-std::size_t unausgerichtet(double x, Prozentpuffer& puffer)
+std::size_t unausgerichtet(double x, Trenner trenner, Prozentpuffer& puffer)
 {
     if (std::isnan(x)) {
         throw Rechenfehler("Invalid floating point operation");
@@ -57,7 +57,7 @@ std::size_t unausgerichtet(double x, Prozentpuffer& puffer)
         return schreiben(puffer, null);
     }
     Zahlenpuffer zahl{};
-    const std::string_view s = zahlentext(x, erstestellen, zahl);
+    const std::string_view s = zahlentext(x, erstestellen, trenner, zahl);
     if (s == "1") {
         return schreiben(puffer, voll);
     }
@@ -68,7 +68,7 @@ std::size_t unausgerichtet(double x, Prozentpuffer& puffer)
         }
     }
     if (neunen >= 1) {
-        const std::string_view z = zahlentext(x * 100.0, neunen + 2, zahl);
+        const std::string_view z = zahlentext(x * 100.0, neunen + 2, trenner, zahl);
         if (z == "100") {
             return schreiben(puffer, voll);
         }
@@ -76,7 +76,7 @@ std::size_t unausgerichtet(double x, Prozentpuffer& puffer)
     }
     // Nearest integer, halves to even: the default rounding mode, which nothing changes.
     const double y = std::nearbyint(x * prozentstellen) * prozentschritt;
-    return mitprozent(puffer, zahlentext(y, 2, zahl));
+    return mitprozent(puffer, zahlentext(y, 2, trenner, zahl));
 }
 
 // Two blanks in front when the whole part has two digits, four otherwise.
@@ -224,81 +224,90 @@ bool zweiziffern(double x, char dezimal, Prozentpuffer& puffer, Schnelltext& erg
 // Whether zahlenwert reads a text of ours as the number it shows, so that the table of
 // gegenwerte holds what it would give: no separator can be taken for a digit, a sign, an
 // exponent or a blank.
-bool trennereindeutig()
+bool trennereindeutig(Trenner trenner)
 {
-    const char d = dezimaltrenner();
-    const char t = tausendertrenner();
+    const char d = trenner.dezimal;
+    const char t = trenner.tausender;
     auto mehrdeutig = [](char c) { return istziffer(c) || c == 'E' || c == 'e' || c == '+' || c == '-'; };
     return static_cast<unsigned char>(d) > 32 && !mehrdeutig(d) && (t == d || !mehrdeutig(t));
 }
 
 // The text of x at puffer[vorne]; with lesen also the error probability taken from it.
-Schnelltext unausgerichtetschnell(double x, Prozentpuffer& puffer, bool lesen)
+Schnelltext unausgerichtetschnell(double x, Trenner trenner, Prozentpuffer& puffer, bool lesen)
 {
     Schnelltext ergebnis;
-    const bool schnell = x > 0.0 && x < ohneneunen && zweiziffern(x, dezimaltrenner(), puffer, ergebnis);
+    const bool schnell = x > 0.0 && x < ohneneunen && zweiziffern(x, trenner.dezimal, puffer, ergebnis);
     if (!schnell) {
-        ergebnis.laenge = unausgerichtet(x, puffer);
+        ergebnis.laenge = unausgerichtet(x, trenner, puffer);
     }
-    if (lesen && (!schnell || !trennereindeutig())) {
-        ergebnis.irrtum = gegenwert(zahlenwert({puffer.data() + vorne, ergebnis.laenge - prozent.size()}));
+    if (lesen && (!schnell || !trennereindeutig(trenner))) {
+        ergebnis.irrtum = gegenwert(zahlenwert({puffer.data() + vorne, ergebnis.laenge - prozent.size()}, trenner));
         ergebnis.zweistellig = -1;
     }
     return ergebnis;
 }
 
 // The error probability's text of a two-digit text depends on nothing but its place in
-// gegenwerte and the decimal separator: each thread keeps those it has written.
+// gegenwerte and the decimal separator: all of them, written once with '.', which no
+// other character of these texts is, and the separator's place in each.
 struct Gegentext {
     std::array<char, 29> zeichen{};
     std::uint8_t laenge = 0;
-    char dezimal = '\0';
-    bool geschrieben = false;
+    std::uint8_t trennerstelle = 0;  // zeichen.size() for none
 };
-thread_local std::array<Gegentext, std::size_t{90} * exponentenzahl> gegentexte{};
+using Gegentexte = std::array<Gegentext, std::size_t{90} * exponentenzahl>;
 
-std::size_t irrtumschreiben(const Schnelltext& p, Prozentpuffer& puffer)
+Gegentexte gegentexteschreiben()
+{
+    Gegentexte g{};
+    Prozentpuffer puffer{};
+    for (std::size_t e = 0; e != exponentenzahl; ++e) {
+        for (std::size_t dd = 0; dd != 90; ++dd) {
+            Gegentext& t = g[e * 90 + dd];
+            t.laenge = static_cast<std::uint8_t>(unausgerichtetschnell(gegenwerte[e][dd], {}, puffer, false).laenge);
+            std::memcpy(t.zeichen.data(), puffer.data() + vorne, t.laenge);
+            const std::string_view text(t.zeichen.data(), t.laenge);
+            t.trennerstelle = static_cast<std::uint8_t>(std::min(text.find('.'), t.zeichen.size()));
+        }
+    }
+    return g;
+}
+
+std::size_t irrtumschreiben(const Schnelltext& p, Trenner trenner, Prozentpuffer& puffer)
 {
     if (p.zweistellig < 0) {
-        return unausgerichtetschnell(p.irrtum, puffer, false).laenge;
+        return unausgerichtetschnell(p.irrtum, trenner, puffer, false).laenge;
     }
-    Gegentext& g = gegentexte[static_cast<std::size_t>(p.zweistellig)];
-    const char dezimal = dezimaltrenner();
-    if (g.geschrieben && g.dezimal == dezimal) {
-        std::memcpy(puffer.data() + vorne, g.zeichen.data(), g.zeichen.size());
-        return g.laenge;
+    static const Gegentexte gegentexte = gegentexteschreiben();
+    const Gegentext& g = gegentexte[static_cast<std::size_t>(p.zweistellig)];
+    std::memcpy(puffer.data() + vorne, g.zeichen.data(), g.zeichen.size());
+    if (g.trennerstelle < g.zeichen.size()) {
+        puffer[vorne + g.trennerstelle] = trenner.dezimal;
     }
-    const std::size_t laenge = unausgerichtetschnell(p.irrtum, puffer, false).laenge;
-    if (laenge <= g.zeichen.size()) {  // always: no text is that long
-        std::memcpy(g.zeichen.data(), puffer.data() + vorne, laenge);
-        g.laenge = static_cast<std::uint8_t>(laenge);
-        g.dezimal = dezimal;
-        g.geschrieben = true;
-    }
-    return laenge;
+    return g.laenge;
 }
 
 }  // namespace
 
-std::string ausgabestring(double x)
+std::string ausgabestring(double x, Trenner trenner)
 {
     Prozentpuffer puffer{};
-    return std::string(ausgerichtet(puffer, unausgerichtet(x, puffer)));
+    return std::string(ausgerichtet(puffer, unausgerichtet(x, trenner, puffer)));
 }
 
-std::string irrtumsstring(const std::string& p)
+std::string irrtumsstring(const std::string& p, Trenner trenner)
 {
     std::string_view t(p);
     t.remove_suffix(std::min(t.size(), prozent.size()));
     // Alignment blanks are no digits; a blank thousands separator would refuse them.
     t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
-    return ausgabestring(gegenwert(zahlenwert(t)));
+    return ausgabestring(gegenwert(zahlenwert(t, trenner)), trenner);
 }
 
-Prozenttexte prozenttexte(double x, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum)
+Prozenttexte prozenttexte(double x, Trenner trenner, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum)
 {
-    const Schnelltext p = unausgerichtetschnell(x, wahrscheinlichkeit, true);
-    const std::size_t irrtumslaenge = irrtumschreiben(p, irrtum);
+    const Schnelltext p = unausgerichtetschnell(x, trenner, wahrscheinlichkeit, true);
+    const std::size_t irrtumslaenge = irrtumschreiben(p, trenner, irrtum);
     return {ausgerichtet(wahrscheinlichkeit, p.laenge), ausgerichtet(irrtum, irrtumslaenge)};
 }
 

@@ -4,6 +4,8 @@
 // The percentage texts the window shows.
 #pragma once
 
+#include "zahlentext.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -22,14 +24,15 @@ namespace plenvokat {
 //   ausgabestring(0.0)              == "    0 %"
 //   ausgabestring(1.0)              == "100 %"
 // Error: Rechenfehler "Invalid floating point operation" for a NaN.
-std::string ausgabestring(double x);
+std::string ausgabestring(double x, Trenner trenner);
 
 // The percentage text of the error probability, from a text p of ausgabestring:
-// the number of p read back with zahlenwert, taken from 100, written the same way.
+// the number of p read back with zahlenwert, taken from 100, written the same way,
+// both with trenner.
 //   irrtumsstring("  99,95 %") == "    0,05 %"
 //   irrtumsstring("100 %")     == "    0 %"
 // Error: the Umwandlungsfehler of zahlenwert when the number does not read back.
-std::string irrtumsstring(const std::string& p);
+std::string irrtumsstring(const std::string& p, Trenner trenner);
 
 // Room for a percentage text with its alignment blanks.
 using Prozentpuffer = std::array<char, 48>;
@@ -42,8 +45,8 @@ struct Prozenttexte {
 // Both texts of x at once, for tables of many rows: the same texts as above, written
 // into the two buffers without allocating, the views valid as long as the buffers.
 // Most probabilities below 0.89 take a shorter way to the same digits.
-//   prozenttexte(0.9995, p, i) == {"  99,95 %", "    0,05 %"}
+//   prozenttexte(0.9995, {',', '.'}, p, i) == {"  99,95 %", "    0,05 %"}
 // Errors: those of ausgabestring and irrtumsstring.
-Prozenttexte prozenttexte(double x, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum);
+Prozenttexte prozenttexte(double x, Trenner trenner, Prozentpuffer& wahrscheinlichkeit, Prozentpuffer& irrtum);
 
 }  // namespace plenvokat

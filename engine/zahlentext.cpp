@@ -4,27 +4,22 @@
 #include "zahlentext.h"
 
 #include "fehler.h"
+#include "gleitkomma.h"
 #include "ziffern_intern.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
 #include <utility>
-#if !defined(__cpp_lib_to_chars)
-#include <cstdio>
-#include <cstdlib>
-#endif
 
 namespace plenvokat {
 
 namespace {
-
-char dezimal = dezimalvorgabe;
-char tausender = tausendervorgabe;
 
 bool leerzeichenartig(char16_t c)
 {
@@ -38,20 +33,6 @@ constexpr int rundungsstellen = 17;
 constexpr int hoechststellen = 15;
 constexpr std::size_t hoechstlaenge = 255;
 
-#if !defined(__cpp_lib_to_chars)
-// from_chars for a text of the decimal form, for emscripten's libc++, which has none for
-// doubles: musl's strtod rounds correctly and reads '.' under every locale, and an
-// underflow gives the same signed zero. Only an overflow needs marking, as from_chars does.
-std::from_chars_result zahllesen(std::string_view zahl, double& wert)
-{
-    std::array<char, hoechstlaenge + 1> text{};
-    std::memcpy(text.data(), zahl.data(), zahl.size());
-    char* ende = nullptr;
-    wert = std::strtod(text.data(), &ende);
-    return {zahl.data() + (ende - text.data()), std::isinf(wert) ? std::errc::result_out_of_range : std::errc()};
-}
-#endif
-
 // The significant digits of v > 0, taken to 17 digits as written down by hand:
 // exact when the expansion is short enough, else rounded half to even, and cut
 // after the digit that took a carry.
@@ -61,23 +42,36 @@ struct Ziffernfolge {
     int exponent = 0;  // decimal exponent of the first digit
 };
 
+// How many digits after the first the exact expansion of v > 0 needs at most, a few to
+// spare: v = m * 2^e with m odd ends after -e decimals when e < 0, and v < 2^(e + bits
+// of m). Writing no more digits than that saves most of the exact printing's time.
+int ausentwicklungsstellen(double v)
+{
+    const auto bits = __builtin_bit_cast(std::uint64_t, v);
+    const auto feld = static_cast<int>((bits >> mantissenbits) & exponentenfeldvoll);
+    std::uint64_t m = bits & mantissenmaske;
+    int e = 1 - exponentenversatz - mantissenbits;  // subnormal
+    if (feld != 0) {
+        m |= fuehrendesbit;
+        e = feld - exponentenversatz - mantissenbits;
+    }
+    const int nullen = std::countr_zero(m);
+    m >>= nullen;
+    e += nullen;
+    const int groessenordnung = zehnerlog2(e + 64 - std::countl_zero(m));  // at least that of v
+    return std::clamp((e < 0 ? -e : 0) + groessenordnung + 2, rundungsstellen + 1, genaueziffern);
+}
+
 // All digits of the exact expansion, then rounded: works for every value.
 Ziffernfolge ziffernausentwicklung(double v)
 {
     std::array<char, genaueziffern + 16> puffer{};
-#if defined(__cpp_lib_to_chars)
-    const auto ergebnis = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v,
-                                        std::chars_format::scientific, genaueziffern);
-#else
-    // emscripten's libc++ has no floating-point to_chars; its musl prints the exact
-    // expansion, with '.' under every locale (musl has no numeric locales).
-    const int geschrieben = std::snprintf(puffer.data(), puffer.size(), "%.*e", genaueziffern, v);
-    const std::to_chars_result ergebnis{puffer.data() + geschrieben, std::errc()};
-#endif
+    const char* ende =
+        wissenschaftlichschreiben(v, ausentwicklungsstellen(v), puffer.data(), puffer.data() + puffer.size());
     // d.ddd...e[+-]xx
-    const char* e = std::find(puffer.data(), ergebnis.ptr, 'e');
+    const char* e = std::find(static_cast<const char*>(puffer.data()), ende, 'e');
     int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), ergebnis.ptr, exponent);
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), ende, exponent);
 
     // The digits are the first character and those after the point; zeros at the end go.
     const std::string_view nachpunkt(puffer.data() + 2, static_cast<std::size_t>(e - puffer.data() - 2));
@@ -372,22 +366,6 @@ bool dezimalform(std::string_view s, std::int64_t& groessenordnung)
 
 }  // namespace
 
-char dezimaltrenner()
-{
-    return dezimal;
-}
-
-char tausendertrenner()
-{
-    return tausender;
-}
-
-void trennersetzen(char dezimalneu, char tausenderneu)
-{
-    dezimal = dezimalneu;
-    tausender = tausenderneu;
-}
-
 char trennerauseinstellung(std::u16string_view einstellung, char vorgabe)
 {
     if (einstellung.empty() || einstellung.size() > 3) {
@@ -425,14 +403,15 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe)
     }
 }
 
-std::string zahlentext(double v, int stellen)
+std::string zahlentext(double v, int stellen, Trenner trenner)
 {
     Zahlenpuffer puffer{};
-    return std::string(zahlentext(v, stellen, puffer));
+    return std::string(zahlentext(v, stellen, trenner, puffer));
 }
 
-std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
+std::string_view zahlentext(double v, int stellen, Trenner trenner, Zahlenpuffer& text)
 {
+    const char dezimal = trenner.dezimal;
     if (v == 0.0) {
         return "0";
     }
@@ -501,16 +480,13 @@ std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text)
         zeichen('-');
     }
     const auto ergebnis = std::to_chars(text.data() + laenge, text.data() + text.size(), e < 0 ? -e : e);
-#if defined(__cpp_lib_ranges)
-    return {text.data(), ergebnis.ptr};
-#else
-    // emscripten's libc++ lacks the (first, last) constructor, which came with ranges.
     return {text.data(), static_cast<std::size_t>(ergebnis.ptr - text.data())};
-#endif
 }
 
-double zahlenwert(std::string_view t)
+double zahlenwert(std::string_view t, Trenner trenner)
 {
+    const char dezimal = trenner.dezimal;
+    const char tausender = trenner.tausender;
     if (tausender != dezimal && t.find(tausender) != std::string_view::npos) {
         ungueltig(t, "float");
     }
@@ -533,11 +509,7 @@ double zahlenwert(std::string_view t)
     const bool negativ = kern.front() == '-';
     const std::string_view zahl = kern.front() == '+' ? kern.substr(1) : kern;
     double wert = 0.0;
-#if defined(__cpp_lib_to_chars)
-    const auto ergebnis = std::from_chars(zahl.data(), zahl.data() + zahl.size(), wert);
-#else
-    const auto ergebnis = zahllesen(zahl, wert);
-#endif
+    const auto ergebnis = gleitkommalesen(zahl.data(), zahl.data() + zahl.size(), wert);
     if (ergebnis.ec == std::errc::result_out_of_range) {
         // Beyond the range the nearest double is the largest one, or zero below it.
         const double grenze = groessenordnung > 0 ? std::numeric_limits<double>::max() : 0.0;

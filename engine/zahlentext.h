@@ -12,13 +12,16 @@
 namespace plenvokat {
 
 // --- Separators -----------------------------------------------------------
-// Process-wide 8-bit characters; "." and "," until set.
-char dezimaltrenner();
-char tausendertrenner();
-void trennersetzen(char dezimal, char tausender);
-
 inline constexpr char dezimalvorgabe = '.';
 inline constexpr char tausendervorgabe = ',';
+
+// The decimal and the thousands separator, 8-bit characters each, as a value: every
+// function that writes or reads a text in the user's notation is given them.
+struct Trenner {
+    char dezimal = dezimalvorgabe;
+    char tausender = tausendervorgabe;
+    friend bool operator==(Trenner, Trenner) = default;
+};
 
 // The separator for a locale setting given as UTF-16 text.
 // An empty setting or one longer than three characters gives vorgabe.
@@ -35,13 +38,13 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe);
 
 // --- zahlentext -----------------------------------------------------------
 // Writes v (finite, >= 0) in general format with stellen significant digits
-// (a value above 15 counts as 15) and the decimal separator.
+// (a value above 15 counts as 15) and trenner's decimal separator.
 // The last digit rounds half up, on the value's decimal expansion taken to
 // 17 digits; a cut part of 4 or more digits rounds up from 20 units of its last
 // digit below such a half too (docs/zahlentext.md, Step 3b).
 // Fixed notation for decimal exponents -5 to stellen-1, with trailing zeros
 // and a trailing separator removed; otherwise d[,ddd]E[-]x.
-// With ',' as decimal separator:
+// With trenner {',', '.'}, left out in the examples:
 //   zahlentext(0.5, 14)               == "0,5"
 //   zahlentext(0.0000095, 14)         == "9,5E-6"
 //   zahlentext(0.000012, 2)           == "0,000012"
@@ -51,12 +54,12 @@ char trennerauseinstellung(std::u16string_view einstellung, char vorgabe);
 //   zahlentext(99.99999999999999, 13) == "100"
 //   zahlentext(12345678.9, 5)         == "1,2346E7"
 //   zahlentext(0, 2)                  == "0"
-std::string zahlentext(double v, int stellen);
+std::string zahlentext(double v, int stellen, Trenner trenner);
 
 // The same text, written into text: no allocation, for a caller that only reads it.
 // The view is valid as long as text.
 using Zahlenpuffer = std::array<char, 48>;
-std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text);
+std::string_view zahlentext(double v, int stellen, Trenner trenner, Zahlenpuffer& text);
 
 // --- zahlenwert -----------------------------------------------------------
 // Reads a decimal text back into the nearest double.
@@ -68,13 +71,13 @@ std::string_view zahlentext(double v, int stellen, Zahlenpuffer& text);
 // exponent. A value beyond the largest double gives the largest double, one
 // below half the smallest gives zero: the nearest double either way.
 // Error: Umwandlungsfehler, "\"<t as passed in>\" is an invalid float".
-// With ',' as decimal and '.' as thousands separator:
+// With trenner {',', '.'}, left out in the examples:
 //   zahlenwert("  99,95")    == 99.95
 //   zahlenwert("    1E-11")  == 0.00000000001
 //   zahlenwert("    1,2E-6") == 0.0000012
 //   zahlenwert("100")        == 100
 //   zahlenwert("99.95")      fails: "\"99.95\" is an invalid float"
-double zahlenwert(std::string_view t);
+double zahlenwert(std::string_view t, Trenner trenner);
 
 // --- Integers in the edit fields -------------------------------------------
 // Reads blanks and tabs, an optional sign, an optional base prefix

@@ -86,12 +86,8 @@ struct Zerlegung {
 
 constexpr Zerlegung zerlege(double v)
 {
-#if defined(__cpp_lib_bit_cast)
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-#else
-    // emscripten's libc++ has no std::bit_cast; its compiler has the builtin behind it.
+    // The builtin behind std::bit_cast, which emscripten's libc++ lacks.
     const auto bits = __builtin_bit_cast(std::uint64_t, v);
-#endif
     const std::uint64_t feld = (bits >> mantissenbits) & exponentenfeldvoll;
     Zerlegung z;
     z.normal = feld != 0 && feld != exponentenfeldvoll;

@@ -379,11 +379,8 @@ void auswerten(const py::buffer& k1, const py::buffer& k2, const std::optional<p
     });
 }
 
-// The separators are the engine's, process-wide: calls that write texts take them in turn.
-std::mutex trennersperre;
-
 // The separators as the window takes them from a locale's settings.
-std::pair<char, char> trenner(const std::u16string& dezimal, const std::u16string& tausender)
+Trenner trenner(const std::u16string& dezimal, const std::u16string& tausender)
 {
     return {trennerauseinstellung(dezimal, dezimalvorgabe), trennerauseinstellung(tausender, tausendervorgabe)};
 }
@@ -503,7 +500,7 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
                  double verhaeltnis, const std::vector<py::buffer>& aus, unsigned kerne)
 {
     const statistik::Vorgaben v = vorgaben(intervall, glaubwuerdigkeit, test, konfidenz, alternative, verhaeltnis);
-    const std::pair<char, char> t = trenner(dezimal, tausender);
+    const Trenner t = trenner(dezimal, tausender);
     std::vector<Wert> zahlen;
     std::vector<Wert> textarten;
     for (const std::string& name : rechner::berechnetespalten(tabellenform(intervall, test))) {
@@ -524,8 +521,6 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
         for (std::vector<std::string>& spalte : texte) {
             spalte.resize(paare.n);
         }
-        const std::lock_guard<std::mutex> sperre(trennersperre);
-        trennersetzen(t.first, t.second);
         verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
             Rechenzustand z;
             rechner::Ergebnis e;
@@ -536,7 +531,7 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
                     }
                     continue;
                 }
-                rechner::berechnen(paare.zeile(i), false, z, e, v);
+                rechner::berechnen(paare.zeile(i), false, t, z, e, v);
                 for (std::size_t s = 0; s < zahlen.size(); ++s) {
                     w[s][i] = zahlwert(zahlen[s], e);
                 }

@@ -4,6 +4,8 @@
 #include "ergebnis.h"
 
 #include "ausgabestring.h"
+#include "gleitkomma.h"
+#include "paar.h"
 #include "hexziffern.h"
 #include "zahlentext.h"
 
@@ -45,19 +47,19 @@ void Prozenttext::zeigen(std::string_view imPuffer)
     laenge_ = static_cast<std::uint8_t>(imPuffer.size());
 }
 
-void texte(double x, Prozenttext& text, Prozenttext& irrtum)
+void texte(double x, Trenner trenner, Prozenttext& text, Prozenttext& irrtum)
 {
     auto ohneausrichtung = [](std::string_view t) {
         t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
         return t;
     };
-    const Prozenttexte t = prozenttexte(x, text.puffer_, irrtum.puffer_);
+    const Prozenttexte t = prozenttexte(x, trenner, text.puffer_, irrtum.puffer_);
     text.zeigen(ohneausrichtung(t.wahrscheinlichkeit));
     irrtum.zeigen(ohneausrichtung(t.irrtum));
 }
 
-void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e, const statistik::Vorgaben& zusatz,
-               const statistik::Nachweisvorgaben* nachweis)
+void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzustand& z, Ergebnis& e,
+               const statistik::Vorgaben& zusatz, const statistik::Nachweisvorgaben* nachweis)
 {
     const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
     const statistik::Messung messung{zeile.k1, zeile.k2, zeiten.t1, zeiten.t2};
@@ -76,36 +78,37 @@ void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis&
     }
     e.mitgeschlossen = false;
     e.mitreihe = !zeile.zeiten;
-    e.vorzeitig = false;
+    Paarergebnis quelle = zeitenergebnis(e.wahrscheinlichkeit);
     if (e.mitreihe) {
         z.k1 = zeile.k1;
         z.k2 = zeile.k2;
         rechnen(z);
         e.reihe = z.summe;
-        e.vorzeitig = vorzeitig(z.n);
+        quelle = reihenergebnis(z);
     }
+    e.vorzeitig = quelle.vorzeitig;
     if (e.vorzeitig) {
         e.text.clear();
         e.irrtumstext.clear();
     } else {
-        texte(e.mitreihe ? e.reihe : e.wahrscheinlichkeit, e.text, e.irrtumstext);
+        texte(quelle.wahrscheinlichkeit, trenner, e.text, e.irrtumstext);
     }
     if (geschlossen && e.mitreihe) {
         e.mitgeschlossen = true;
         e.geschlossen = e.wahrscheinlichkeit;
-        texte(e.geschlossen, e.geschlossentext, e.geschlossenirrtum);
+        texte(e.geschlossen, trenner, e.geschlossentext, e.geschlossenirrtum);
     }
 }
 
 namespace {
-// The shortest text of a double that reads back to it takes at most 24 characters.
-constexpr std::size_t zahlplatz = 32;
+// An integer's text and the shortest text of a double take at most this many characters.
+constexpr std::size_t zahlplatz = kurzplatz;
 }  // namespace
 
 void kurztextanhaengen(double v, std::string& aus)
 {
     std::array<char, zahlplatz> puffer{};
-    aus.append(puffer.data(), std::to_chars(puffer.data(), puffer.data() + puffer.size(), v).ptr);
+    aus.append(puffer.data(), kurzschreiben(v, puffer.data()));
 }
 
 std::string kurztext(double v)
@@ -140,7 +143,7 @@ public:
     }
     void zeichen(char c) { *p_++ = c; }
     void zahl(std::int32_t v) { p_ = std::to_chars(p_, p_ + zahlplatz, v).ptr; }
-    void zahl(double v) { p_ = std::to_chars(p_, p_ + zahlplatz, v).ptr; }
+    void zahl(double v) { p_ = kurzschreiben(v, p_); }
 
     // The texts are short: a loop over a local pointer beats a search and a copy, and
     // p_ is not read again after each character written.
@@ -467,29 +470,29 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
 namespace {
 
 // Three significant digits with the decimal separator; "unendlich" for an unbounded limit.
-std::string dreistellig(double v)
+std::string dreistellig(double v, Trenner trenner)
 {
-    return std::isinf(v) ? std::string("unendlich") : zahlentext(v, 3);
+    return std::isinf(v) ? std::string("unendlich") : zahlentext(v, 3, trenner);
 }
 
 // A level as a percentage: "95 %", "99,9 %".
-std::string stufentext(double stufe)
+std::string stufentext(double stufe, Trenner trenner)
 {
-    return zahlentext(100.0 * stufe, 12) + " %";
+    return zahlentext(100.0 * stufe, 12, trenner) + " %";
 }
 
 // The alternative hypothesis the p-values are for: "Verhältnis > 1".
-std::string gegenhypothese(const statistik::Vorgaben& v)
+std::string gegenhypothese(const statistik::Vorgaben& v, Trenner trenner)
 {
     const char* zeichen = v.alternative == statistik::Alternative::groesser  ? " > "
                           : v.alternative == statistik::Alternative::kleiner ? " < "
                                                                              : " ≠ ";
-    return "Verhältnis" + std::string(zeichen) + zahlentext(v.verhaeltnis, 15);
+    return "Verhältnis" + std::string(zeichen) + zahlentext(v.verhaeltnis, 15, trenner);
 }
 
 }  // namespace
 
-std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& zusatz)
+std::string paartext(const Ergebnis& e, bool genau, Trenner trenner, const statistik::Vorgaben& zusatz)
 {
     std::string aus;
     auto zeile = [&aus](std::string_view name, std::string_view wert) {
@@ -520,16 +523,16 @@ std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& z
     }
     const statistik::Auswertung& a = e.zusatz;
     if (zusatz.intervall) {
-        zeile("Ratenverhältnis zweite/erste (Median): ", dreistellig(a.verhaeltnis));
-        zeile("Glaubwürdigkeitsintervall (" + stufentext(zusatz.glaubwuerdigkeit) + "): ",
-              dreistellig(a.verhaeltnis_unten) + " bis " + dreistellig(a.verhaeltnis_oben));
+        zeile("Ratenverhältnis zweite/erste (Median): ", dreistellig(a.verhaeltnis, trenner));
+        zeile("Glaubwürdigkeitsintervall (" + stufentext(zusatz.glaubwuerdigkeit, trenner) + "): ",
+              dreistellig(a.verhaeltnis_unten, trenner) + " bis " + dreistellig(a.verhaeltnis_oben, trenner));
     }
     if (zusatz.test) {
-        const std::string fuer = " (" + gegenhypothese(zusatz) + "): ";
-        zeile("p-Wert, exakt" + fuer, dreistellig(a.p_exakt));
-        zeile("p-Wert, mid-p" + fuer, dreistellig(a.p_mitte));
-        zeile("Konfidenzintervall (" + stufentext(zusatz.konfidenz) + "): ",
-              dreistellig(a.konfidenz_unten) + " bis " + dreistellig(a.konfidenz_oben));
+        const std::string fuer = " (" + gegenhypothese(zusatz, trenner) + "): ";
+        zeile("p-Wert, exakt" + fuer, dreistellig(a.p_exakt, trenner));
+        zeile("p-Wert, mid-p" + fuer, dreistellig(a.p_mitte, trenner));
+        zeile("Konfidenzintervall (" + stufentext(zusatz.konfidenz, trenner) + "): ",
+              dreistellig(a.konfidenz_unten, trenner) + " bis " + dreistellig(a.konfidenz_oben, trenner));
     }
     return aus;
 }

@@ -29,7 +29,7 @@ public:
     void clear() { laenge_ = 0; }
 
     // Both texts of x, as prozenttexte gives them, without the alignment blanks.
-    friend void texte(double x, Prozenttext& text, Prozenttext& irrtum);
+    friend void texte(double x, Trenner trenner, Prozenttext& text, Prozenttext& irrtum);
 
     friend bool operator==(const Prozenttext& a, std::string_view b) { return a.sicht() == b; }
     friend std::ostream& operator<<(std::ostream& aus, const Prozenttext& t) { return aus << t.sicht(); }
@@ -75,15 +75,15 @@ inline constexpr statistik::Vorgaben ohnezusatz{0.95, 0.95, statistik::Alternati
 double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, double t2 = 1.0);
 
 // Computes zeile into e: wahrscheinlichkeit and irrtum; the series with rechnen(z) when
-// zeile has no times; the texts with ausgabestring and irrtumsstring. With geschlossen,
-// a pair without times also gets the closed form's texts; with zusatz.intervall or
-// zusatz.test, e.zusatz is statistik::auswerten(zeile, zusatz).
-// With nachweis, also e.nachweis and e.exakt.
+// zeile has no times; the texts of the probability paar.h picks, with ausgabestring and
+// irrtumsstring and trenner. With geschlossen, a pair without times also gets the closed
+// form's texts; with zusatz.intervall or zusatz.test, e.zusatz is
+// statistik::auswerten(zeile, zusatz). With nachweis, also e.nachweis and e.exakt.
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
-void berechnen(const Zeile& zeile, bool geschlossen, Rechenzustand& z, Ergebnis& e,
+void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzustand& z, Ergebnis& e,
                const statistik::Vorgaben& zusatz = ohnezusatz, const statistik::Nachweisvorgaben* nachweis = nullptr);
 
-// The shortest decimal text that reads back to v, with "." (std::to_chars).
+// The shortest decimal text that reads back to v, with "." (kurzschreiben).
 std::string kurztext(double v);
 
 enum class Format { csv, json };
@@ -112,8 +112,8 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
 // wahrscheinlichkeit, irrtum and reihe as their shortest texts; with the closed form,
 // also the difference (series minus closed form) and its texts. Then, as zusatz asks,
 // the ratio's median and credible interval, and the test's two p-values and confidence
-// interval, each to three digits with the decimal separator:
+// interval, each to three digits with trenner's decimal separator:
 //   "Ratenverhältnis zweite/erste (Median): 2,45" ...
-std::string paartext(const Ergebnis& e, bool genau, const statistik::Vorgaben& zusatz = ohnezusatz);
+std::string paartext(const Ergebnis& e, bool genau, Trenner trenner, const statistik::Vorgaben& zusatz = ohnezusatz);
 
 }  // namespace plenvokat::rechner

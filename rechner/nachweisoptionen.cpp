@@ -83,7 +83,7 @@ Regel regellesen(const std::string& text)
     bedienfehler(R"(--planen takes the rule after "=": probability (the default), exact or mid-p, not ")" + text + "\"");
 }
 
-std::string plan(const Nachweisoptionen& o, bool json)
+std::string plan(const Nachweisoptionen& o, bool json, Trenner trenner)
 {
     const statistik::Plan p = statistik::planen(o.r1, o.r2, o.plan);
     if (p.stand == Planstand::zu_lang) {
@@ -116,11 +116,11 @@ std::string plan(const Nachweisoptionen& o, bool json)
         }
         return objekt(g);
     }
-    return plantext(p, o.plan, o.richtwert, richtzeit);
+    return plantext(p, o.plan, o.richtwert, richtzeit, trenner);
 }
 
 std::string nullratenlauf(const Nachweisoptionen& o, const std::vector<std::string>& zaehlwerte, bool json,
-                          const statistik::Vorgaben& zusatz)
+                          const statistik::Vorgaben& zusatz, Trenner trenner)
 {
     std::string grund;
     const auto k2 = zaehlwertlesen(zaehlwerte[0], "k2", grund);
@@ -135,7 +135,7 @@ std::string nullratenlauf(const Nachweisoptionen& o, const std::vector<std::stri
     if (o.nachweis) {
         const statistik::Kennwerte k = statistik::kennwerte(m, o.vorgaben);
         const statistik::Exaktegrenzen g = statistik::exaktegrenzen(m, o.vorgaben);
-        nachweis = json ? nachweisjson(k, g) : nachweistext(k, g, o.vorgaben);
+        nachweis = json ? nachweisjson(k, g) : nachweistext(k, g, o.vorgaben, trenner);
     }
     if (json) {
         std::string g = ",\"k2\":" + std::to_string(*k2);
@@ -153,19 +153,19 @@ std::string nullratenlauf(const Nachweisoptionen& o, const std::vector<std::stri
     }
     Prozenttext text;
     Prozenttext irrtum;
-    texte(a.wahrscheinlichkeit, text, irrtum);
+    texte(a.wahrscheinlichkeit, trenner, text, irrtum);
     std::string aus = "Berechnete Wahrscheinlichkeit: " + std::string(text.sicht()) + "\n";
     aus += "Irrtumswahrscheinlichkeit: " + std::string(irrtum.sicht()) + "\n";
     if (zusatz.test) {
         const char* zeichen = zusatz.alternative == statistik::Alternative::groesser  ? " > "
                               : zusatz.alternative == statistik::Alternative::kleiner ? " < "
                                                                                       : " ≠ ";
-        const std::string fuer = " (Rate" + std::string(zeichen) + zahlentext(*o.nullrate, 15) + "): ";
-        aus += "p-Wert, exakt" + fuer + zahlentext(a.p_exakt, 3) + "\n";
-        aus += "p-Wert, mid-p" + fuer + zahlentext(a.p_mitte, 3) + "\n";
-        aus += "Konfidenzintervall der Rate (" + zahlentext(100.0 * zusatz.konfidenz, 12) + " %): " +
-               zahlentext(a.konfidenz_unten, 3) + " bis " +
-               (std::isinf(a.konfidenz_oben) ? std::string("unendlich") : zahlentext(a.konfidenz_oben, 3)) + "\n";
+        const std::string fuer = " (Rate" + std::string(zeichen) + zahlentext(*o.nullrate, 15, trenner) + "): ";
+        aus += "p-Wert, exakt" + fuer + zahlentext(a.p_exakt, 3, trenner) + "\n";
+        aus += "p-Wert, mid-p" + fuer + zahlentext(a.p_mitte, 3, trenner) + "\n";
+        aus += "Konfidenzintervall der Rate (" + zahlentext(100.0 * zusatz.konfidenz, 12, trenner) + " %): " +
+               zahlentext(a.konfidenz_unten, 3, trenner) + " bis " +
+               (std::isinf(a.konfidenz_oben) ? std::string("unendlich") : zahlentext(a.konfidenz_oben, 3, trenner)) + "\n";
     }
     return aus + nachweis;
 }
@@ -281,9 +281,9 @@ std::string nachweisjson(const statistik::Kennwerte& k, const statistik::Exakteg
 }
 
 std::string eigenerlauf(const Nachweisoptionen& o, const std::vector<std::string>& zaehlwerte, bool json,
-                        const statistik::Vorgaben& zusatz)
+                        const statistik::Vorgaben& zusatz, Trenner trenner)
 {
-    return o.planen ? plan(o, json) : nullratenlauf(o, zaehlwerte, json, zusatz);
+    return o.planen ? plan(o, json, trenner) : nullratenlauf(o, zaehlwerte, json, zusatz, trenner);
 }
 
 }  // namespace plenvokat::rechner

@@ -56,6 +56,6 @@ std::string nachweisjson(const statistik::Kennwerte& k, const statistik::Exakteg
 // end. zaehlwerte holds K2 for --nullrate. Error: Fehler, Art::bedienung for a plan
 // that cannot be met or a count that is not valid.
 std::string eigenerlauf(const Nachweisoptionen& o, const std::vector<std::string>& zaehlwerte, bool json,
-                        const statistik::Vorgaben& zusatz);
+                        const statistik::Vorgaben& zusatz, Trenner trenner);
 
 }  // namespace plenvokat::rechner

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The German lines of --nachweis and --planen, from the statistics' numbers alone: the
-// command line and the web page write the same texts from them. Numbers with the decimal
-// separator set by trennersetzen (zahlentext.h).
+// command line and the web page write the same texts from them, with the separators given.
 #pragma once
 
 #include "planung.h"
+#include "zahlentext.h"
 
 #include <optional>
 #include <string>
@@ -22,15 +22,15 @@ namespace plenvokat::rechner {
 //   "Ein Beitrag der Probe ist erkannt: Nettowert über der Erkennungsgrenze."
 //   "Erkennungsgrenze, exakt: k2 ≥ 2166 (Nettowert 0,21361)" ...
 std::string nachweistext(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g,
-                         const statistik::Nachweisvorgaben& v);
+                         const statistik::Nachweisvorgaben& v, Trenner trenner);
 
 // The lines of a plan that was found (Planstand::gefunden), times to 3 significant
 // digits, probabilities as percentages to 4; with richtwert also the time for it
 // (richtzeit, NaN: none).
 std::string plantext(const statistik::Plan& p, const statistik::Planvorgaben& v, std::optional<double> richtwert,
-                     double richtzeit);
+                     double richtzeit, Trenner trenner);
 
 // v to 5 significant digits, negative values too; "unendlich" for infinity.
-std::string fuenfstellig(double v);
+std::string fuenfstellig(double v, Trenner trenner);
 
 }  // namespace plenvokat::rechner

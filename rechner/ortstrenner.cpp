@@ -37,15 +37,16 @@ std::u16string alsutf16(std::string_view einstellung)
     return aus;
 }
 
-void trennerausumgebung()
+Trenner trennerausumgebung()
 {
     std::setlocale(LC_ALL, "");
     const std::lconv* einstellungen = std::localeconv();
     const std::u16string dezimal = alsutf16(einstellungen->decimal_point);
     const std::u16string tausender = alsutf16(einstellungen->thousands_sep);
-    trennersetzen(trennerauseinstellung(dezimal, dezimalvorgabe),
-                  trennerauseinstellung(tausender, tausendervorgabe));
+    const Trenner trenner{trennerauseinstellung(dezimal, dezimalvorgabe),
+                          trennerauseinstellung(tausender, tausendervorgabe)};
     std::setlocale(LC_NUMERIC, "C");
+    return trenner;
 }
 
 }  // namespace plenvokat::rechner

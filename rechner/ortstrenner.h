@@ -4,6 +4,8 @@
 // The separators from the user's locale, as the window takes them.
 #pragma once
 
+#include "zahlentext.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,10 +16,9 @@ namespace plenvokat::rechner {
 std::u16string alsutf16(std::string_view einstellung);
 
 // Takes the locale from the environment (setlocale(LC_ALL, "")), reads the decimal and
-// thousands separators of LC_NUMERIC through trennerauseinstellung and sets them with
-// trennersetzen, then puts LC_NUMERIC back to "C" so that no C library call reads
-// numbers differently. Call once, before any thread starts: the separators are
-// process-wide and read without locking.
-void trennerausumgebung();
+// thousands separators of LC_NUMERIC through trennerauseinstellung, then puts
+// LC_NUMERIC back to "C" so that no C library call reads numbers differently.
+// Call once, before any thread starts, as setlocale is no thread's own.
+Trenner trennerausumgebung();
 
 }  // namespace plenvokat::rechner

@@ -7,6 +7,7 @@
 #include "ergebnis.h"
 #include "fehler.h"
 #include "optionen.h"
+#include "gleitkomma.h"
 #include "ortstrenner.h"
 #include "tabelle.h"
 #include "zeile.h"
@@ -106,7 +107,7 @@ public:
 std::optional<double> zahllesen(std::string_view text)
 {
     double wert = 0.0;
-    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    const auto [ende, fehler] = gleitkommalesen(text.data(), text.data() + text.size(), wert);
     if (fehler != std::errc() || ende != text.data() + text.size()) {
         return std::nullopt;
     }
@@ -324,7 +325,7 @@ std::optional<Zeiten> zeitenlesen(const Optionen& o)
     return Zeiten{t1, t2};
 }
 
-void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten, Trenner trenner)
 {
     const std::int32_t k1 = feldlesen(zaehlwertlesen, o.zaehlwerte[0], "k1");
     const std::int32_t k2 = feldlesen(zaehlwertlesen, o.zaehlwerte[1], "k2");
@@ -332,7 +333,7 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
     Rechenzustand z;
     Ergebnis e;
     try {
-        berechnen(zeile, o.geschlossen, z, e, o.zusatz, o.nachweis.nachweis ? &o.nachweis.vorgaben : nullptr);
+        berechnen(zeile, o.geschlossen, trenner, z, e, o.zusatz, o.nachweis.nachweis ? &o.nachweis.vorgaben : nullptr);
     } catch (const std::exception& fehler) {
         throw Fehler{Art::zeile, fehler.what()};
     }
@@ -341,10 +342,10 @@ void paarlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
         zeileschreiben({Format::json, o.geschlossen, o.zusatz.intervall, o.zusatz.test, o.nachweis.nachweis},
                        standardplan(zeiten.has_value()), zeile, Durchreiche{}, e, text);
     } else {
-        text = paartext(e, o.genau, o.zusatz);
+        text = paartext(e, o.genau, trenner, o.zusatz);
     }
     if (o.nachweis.nachweis && !o.json) {
-        text += nachweistext(e.nachweis, e.exakt, o.nachweis.vorgaben);
+        text += nachweistext(e.nachweis, e.exakt, o.nachweis.vorgaben, trenner);
     }
     if (auto fehler = allesschreiben(STDOUT_FILENO, text)) {
         throw std::move(*fehler);
@@ -376,7 +377,7 @@ void unterbrechungfangen()
 }
 
 // Gives the table's worst fault; its messages are written among its rows.
-std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten)
+std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& zeiten, Trenner trenner)
 {
     unterbrechungfangen();
     Tabellenauftrag auftrag;
@@ -385,6 +386,7 @@ std::optional<Art> tabellenlauf(const Optionen& o, const std::optional<Zeiten>& 
     auftrag.arbeiter = o.arbeiter > 0 ? o.arbeiter : kerne();
     auftrag.format = o.json ? Format::json : Format::csv;
     auftrag.geschlossen = o.geschlossen;
+    auftrag.trenner = trenner;
     auftrag.zusatz = o.zusatz;
     if (o.nachweis.nachweis) {
         auftrag.nachweis = o.nachweis.vorgaben;
@@ -423,7 +425,7 @@ int beenden(std::optional<Art> fehler)
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    trennerausumgebung();
+    const Trenner trenner = trennerausumgebung();
     std::optional<Art> fehler;
     try {
         Optionen o;
@@ -432,13 +434,13 @@ int main(int argc, char** argv)
         }
         const std::optional<Zeiten> zeiten = zeitenlesen(o);
         if (o.nachweis.eigenerlauf()) {
-            if (auto f = allesschreiben(STDOUT_FILENO, eigenerlauf(o.nachweis, o.zaehlwerte, o.json, o.zusatz))) {
+            if (auto f = allesschreiben(STDOUT_FILENO, eigenerlauf(o.nachweis, o.zaehlwerte, o.json, o.zusatz, trenner))) {
                 throw std::move(*f);
             }
         } else if (o.tabelle) {
-            fehler = tabellenlauf(o, zeiten);
+            fehler = tabellenlauf(o, zeiten, trenner);
         } else {
-            paarlauf(o, zeiten);
+            paarlauf(o, zeiten, trenner);
         }
     } catch (const Fehler& f) {
         melden(f);

@@ -287,7 +287,7 @@ void blockrechnen(const Tabellenauftrag& a, Block& b, Rechenzustand& z, Ergebnis
         }
         ++b.zeilen;
         try {
-            berechnen(eintrag.zeile, a.geschlossen, z, e, a.zusatz, a.nachweis ? &*a.nachweis : nullptr);
+            berechnen(eintrag.zeile, a.geschlossen, a.trenner, z, e, a.zusatz, a.nachweis ? &*a.nachweis : nullptr);
             zeileschreiben(form, *b.plan, eintrag.zeile, eintrag.durch, e, b.ausgabe);
         } catch (const std::exception& fehler) {
             b.meldungen += zeilenmeldung(a, eintrag.nummer, fehler.what());

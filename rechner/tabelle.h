@@ -23,6 +23,7 @@ struct Tabellenauftrag {
     unsigned arbeiter = 1;  // computing threads
     Format format = Format::csv;
     bool geschlossen = false;
+    Trenner trenner;                          // of the percentage texts
     statistik::Vorgaben zusatz = ohnezusatz;  // --intervall, --test
     std::optional<statistik::Nachweisvorgaben> nachweis;  // --nachweis
     std::optional<Zeiten> zeiten;  // --zeiten: every row takes these

@@ -3,6 +3,7 @@
 
 #include "zeile.h"
 
+#include "gleitkomma.h"
 #include "hexziffern.h"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ std::optional<double> zeitlesen(std::string_view text, std::string_view name, st
         zahl.remove_prefix(1);
     }
     double wert = 0.0;
-    const auto [ende, fehler] = std::from_chars(zahl.data(), zahl.data() + zahl.size(), wert);
+    const auto [ende, fehler] = gleitkommalesen(zahl.data(), zahl.data() + zahl.size(), wert);
     if (zahl.empty() || zahl.front() == '-' || zahl.front() == '+' || fehler != std::errc() ||
         ende != zahl.data() + zahl.size() || !std::isfinite(wert) || wert <= 0.0) {
         grund = feldgrund(name, " must be a positive number: ", text);

@@ -72,11 +72,11 @@ void plattformeinstellen()
 
 // The thousands separator's fallback cannot show in the window: it writes no grouped
 // text and reads back only texts it wrote itself.
-void trennerlesen()
+Trenner trennerlesen()
 {
     const QLocale gebietsschema = QLocale::system();
-    trennersetzen(trenneraus(gebietsschema.decimalPoint(), dezimalvorgabe),
-                  trenneraus(gebietsschema.groupSeparator(), tausendervorgabe));
+    return {trenneraus(gebietsschema.decimalPoint(), dezimalvorgabe),
+            trenneraus(gebietsschema.groupSeparator(), tausendervorgabe)};
 }
 
 void qtuebersetzungladen()

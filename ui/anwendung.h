@@ -5,6 +5,8 @@
 // locale, event processing for the engine, termination, the central error report.
 #pragma once
 
+#include "zahlentext.h"
+
 #include <chrono>
 #include <exception>
 
@@ -18,8 +20,8 @@ namespace plenvokat {
 // DPI rule, and X11 images without shared memory.
 void plattformeinstellen();
 
-// Decimal and thousands separator from the user's locale, into the engine.
-void trennerlesen();
+// Decimal and thousands separator of the user's locale, as Qt reports it.
+Trenner trennerlesen();
 
 // Qt's own texts (context menus and the like) in German, whatever the locale.
 void qtuebersetzungladen();

@@ -6,6 +6,7 @@
 #include "anwendung.h"
 #include "ausgabestring.h"
 #include "fensterzustand.h"
+#include "paar.h"
 #include "zahlentext.h"
 #include "ui_tform1.h"
 
@@ -34,25 +35,23 @@ int skaliert(int laenge, double faktor)
 }
 
 constexpr char escape = 27;
-constexpr qsizetype laengstereingabe = 9;  // bytes; a longer field text is discarded
+
+std::string_view sicht(const QByteArray& text)
+{
+    return {text.constData(), static_cast<std::size_t>(text.size())};
+}
 
 void ueberlangleeren(QLineEdit* feld)
 {
-    if (feld->text().toUtf8().size() > laengstereingabe) {
+    if (ueberlang(sicht(feld->text().toUtf8()))) {
         feld->setText(QString());
     }
 }
 
-// An empty field falls back on the remembered value; the field then shows
-// the value that will be used.
+// The engine's field rule; the field then shows the value that will be used.
 void uebernehmen(QLineEdit* feld, std::int32_t& eingabe)
 {
-    const QByteArray text = feld->text().toUtf8();
-    if (!text.isEmpty()) {
-        eingabe = ganzzahlwert(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    }
-    eingabe = std::min(eingabe, hoechstanzahl);
-    const QString normiert = QString::fromStdString(ganzzahltext(eingabe));
+    const QString normiert = QString::fromStdString(plenvokat::uebernehmen(sicht(feld->text().toUtf8()), eingabe));
     if (feld->text() != normiert) {
         feld->setText(normiert);
     }
@@ -90,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Labelvorzeitig = formular.Labelvorzeitig;
     Irrtumtext = formular.Irrtumtext;
     LabelIrrtum = formular.LabelIrrtum;
+    trenner_ = trennerlesen();
     pixelsperinch = property("DesignTimePPI").toInt();
     move(property("Left").toInt(), property("Top").toInt());
     emit OnCreate(this);
@@ -160,14 +160,14 @@ void TForm1::rechnenbefehl()  // NOLINT(readability-make-member-function-const)
     }
 
     Buttonrechnen->setCaption(QStringLiteral("rechnen"));
-    if (vorzeitig(rechenzustand.n)) {
+    const Paarergebnis ergebnis = reihenergebnis(rechenzustand);
+    if (ergebnis.vorzeitig) {
         Labelvorzeitig->setCaption(QStringLiteral("vorzeitiger Abbruch"));
         return;
     }
-    const std::string p = plenvokat::ausgabestring(rechenzustand.summe);
-    const std::string e = irrtumsstring(p);
-    Labelp->setCaption(QString::fromStdString(p));
-    LabelIrrtum->setCaption(QString::fromStdString(e));
+    const Paartexte texte = paartexte(ergebnis, trenner_);
+    Labelp->setCaption(QString::fromStdString(texte.wahrscheinlichkeit));
+    LabelIrrtum->setCaption(QString::fromStdString(texte.irrtum));
 }
 
 // Key is passed in and out, as key handlers may replace it; this one never does.
@@ -219,7 +219,7 @@ void TForm1::closeEvent(QCloseEvent* ereignis)
 void TForm1::changeEvent(QEvent* ereignis)
 {
     if (ereignis->type() == QEvent::LocaleChange) {
-        trennerlesen();
+        trenner_ = trennerlesen();
     }
     QWidget::changeEvent(ereignis);
 }

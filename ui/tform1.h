@@ -5,6 +5,7 @@
 #pragma once
 
 #include "steuerelemente.h"
+#include "zahlentext.h"
 
 #include <QString>
 
@@ -36,6 +37,11 @@ public:
 
     bool KeyPreview = false;
 
+    // The separators of every text the window writes and reads: the locale's, read when
+    // the window is made and again when the locale changes.
+    Trenner trenner() const { return trenner_; }
+    void trennersetzen(Trenner trenner) { trenner_ = trenner; }
+
 public slots:
     void FormCreate(QObject* Sender);
     void ButtonrechnenClick(QObject* Sender);
@@ -57,6 +63,7 @@ private:
     void rechnenbefehl();
 
     int pixelsperinch = 96;
+    Trenner trenner_;
 };
 
 // The window's state that outlives a click. Global because every click, nested

@@ -38,11 +38,12 @@ export function felderuebernehmen(modul, k1, k2) {
   return felder;
 }
 
-// The optional times: null when both are empty, else the two values or the message.
-// A text beyond the largest double reads as the largest; like the command line, the
-// page refuses it as it refuses one below the smallest.
-export function zeitenuebernehmen(modul, t1, t2) {
-  const art = mittexten(modul, [t1, t2], (a, b) => modul._plenvokat_zeiten(a, b));
+// The optional times in the notation of trenner: null when both are empty, else the two
+// values or the message. A text beyond the largest double reads as the largest; like the
+// command line, the page refuses it as it refuses one below the smallest.
+export function zeitenuebernehmen(modul, t1, t2, trenner) {
+  const art = mittexten(modul, [t1, t2], (a, b) =>
+    modul._plenvokat_zeiten(a, b, trenner.dezimal, trenner.tausender));
   if (art === 0) {
     return null;
   }

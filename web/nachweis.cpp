@@ -51,8 +51,8 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_nachweis(std::int32_t k1, std::int32_t k2, do
         return 2;
     }
     try {
-        trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
-        zeilen = rechner::nachweistext(statistik::kennwerte(m, v), statistik::exaktegrenzen(m, v), v);
+        zeilen = rechner::nachweistext(statistik::kennwerte(m, v), statistik::exaktegrenzen(m, v), v,
+                                       Trenner{static_cast<char>(dezimal), static_cast<char>(tausender)});
         return 0;
     } catch (const std::exception& fehler) {
         zeilen = fehler.what();
@@ -96,8 +96,8 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_planen(double r1, double r2, int regel, doubl
             richt = richtwert;
             planwerte[5] = statistik::zeit_fuer_richtwert(r1, richtwert, nv, zeit1);
         }
-        trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
-        zeilen = rechner::plantext(p, v, richt, planwerte[5]);
+        zeilen = rechner::plantext(p, v, richt, planwerte[5],
+                                   Trenner{static_cast<char>(dezimal), static_cast<char>(tausender)});
         letzterplan = v;
         letzte_r1 = r1;
         letzte_r2 = r2;

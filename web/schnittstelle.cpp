@@ -7,7 +7,7 @@
 // memory; results stay here until the next call and are read by their getters.
 // Errors never cross into JavaScript: each call catches them and keeps the message.
 
-#include "ausgabestring.h"
+#include "paar.h"
 #include "rechenzustand.h"
 #include "statistik.h"
 #include "zahlentext.h"
@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,8 +26,6 @@
 namespace {
 
 using namespace plenvokat;
-
-constexpr std::size_t laengstereingabe = 9;  // bytes; a longer field text is discarded, as in the window
 
 // The fields' remembered values, as the window keeps them: an empty field takes them.
 std::array<std::int32_t, 2> eingaben{};
@@ -37,44 +35,42 @@ std::array<std::string, 2> texte;  // probability and error probability
 std::array<std::string, 3> verhaeltnistexte;  // the ratio's median, lower and upper credible limit
 std::string meldung;
 std::array<char16_t, 8> utf16{};  // two separator settings of up to four units
+Trenner gelesen;  // plenvokat_trennerlesen's result
+
+Trenner trenner(int dezimal, int tausender)
+{
+    return {static_cast<char>(dezimal), static_cast<char>(tausender)};
+}
 
 void melden(const std::exception& fehler)
 {
     meldung = fehler.what();
 }
 
-// The window's field step (ueberlangleeren, then uebernehmen): the field's text becomes
-// the value's text, a failed conversion leaves value and text as they were.
+// The window's field step: the field's text becomes the value's text, a failed
+// conversion leaves value and text as they were.
 void uebernehmen(std::size_t feld)
 {
-    const std::string text = feldtexte[feld];
-    if (!text.empty()) {
-        eingaben[feld] = ganzzahlwert(text);
-    }
-    eingaben[feld] = std::min(eingaben[feld], hoechstanzahl);
-    feldtexte[feld] = ganzzahltext(eingaben[feld]);
+    feldtexte[feld] = plenvokat::uebernehmen(feldtexte[feld], eingaben[feld]);
 }
 
-// A time field: a positive finite number in the user's notation.
-double zeitlesen(const char* text, const char* name)
+// A time field in the user's notation: a text zahlenwert refuses gives its message.
+double zeitlesen(const char* text, const char* name, Trenner trenner)
 {
     const std::string_view t(text);
-    if (t.empty()) {
-        throw std::runtime_error(std::string(name) + " is empty");
+    const std::optional<double> wert = t.empty() ? std::nullopt : std::optional<double>(zahlenwert(t, trenner));
+    if (auto grund = zeitgrund(name, t, wert, t)) {
+        throw std::runtime_error(*grund);
     }
-    const double wert = zahlenwert(t);
-    if (!std::isfinite(wert) || wert <= 0.0) {
-        throw std::runtime_error(std::string(name) + " must be a positive number: " + std::string(t));
-    }
-    return wert;
+    return *wert;
 }
 
-// Both texts of a probability, as the window writes them; false with the message kept.
-bool textesetzen(double wahrscheinlichkeit)
+// Both texts of a result, as the window writes them; false with the message kept.
+bool textesetzen(const Paarergebnis& ergebnis, Trenner trenner)
 {
     try {
-        texte[0] = ausgabestring(wahrscheinlichkeit);
-        texte[1] = irrtumsstring(texte[0]);
+        const Paartexte t = paartexte(ergebnis, trenner);
+        texte = {t.wahrscheinlichkeit, t.irrtum};
         return true;
     } catch (const std::exception& fehler) {
         melden(fehler);
@@ -96,24 +92,26 @@ EMSCRIPTEN_KEEPALIVE char16_t* plenvokat_utf16puffer()
     return utf16.data();
 }
 
-// The window's rule on the browser's settings, of the given lengths (4 stands for longer).
+// The window's rule on the browser's settings, of the given lengths (4 stands for longer);
+// the two separators it gives are read by plenvokat_dezimaltrenner and
+// plenvokat_tausendertrenner, and handed back to every call that writes or reads a text.
 EMSCRIPTEN_KEEPALIVE void plenvokat_trennerlesen(int dezimallaenge, int tausenderlaenge)
 {
     auto einstellung = [](std::size_t anfang, int laenge) {
         return std::u16string_view(utf16.data() + anfang, static_cast<std::size_t>(std::clamp(laenge, 0, 4)));
     };
-    trennersetzen(trennerauseinstellung(einstellung(0, dezimallaenge), dezimalvorgabe),
-                  trennerauseinstellung(einstellung(4, tausenderlaenge), tausendervorgabe));
+    gelesen = {trennerauseinstellung(einstellung(0, dezimallaenge), dezimalvorgabe),
+               trennerauseinstellung(einstellung(4, tausenderlaenge), tausendervorgabe)};
 }
 
 EMSCRIPTEN_KEEPALIVE int plenvokat_dezimaltrenner()
 {
-    return static_cast<unsigned char>(dezimaltrenner());
+    return static_cast<unsigned char>(gelesen.dezimal);
 }
 
 EMSCRIPTEN_KEEPALIVE int plenvokat_tausendertrenner()
 {
-    return static_cast<unsigned char>(tausendertrenner());
+    return static_cast<unsigned char>(gelesen.tausender);
 }
 
 // --- The fields, on the main thread ------------------------------------------------------
@@ -125,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_felder(const char* k1, const char* k2)
 {
     feldtexte = {k1, k2};
     for (std::string& text : feldtexte) {  // both lengths before either converts
-        if (text.size() > laengstereingabe) {
+        if (ueberlang(text)) {
             text.clear();
         }
     }
@@ -152,15 +150,15 @@ EMSCRIPTEN_KEEPALIVE std::int32_t plenvokat_eingabe(int feld)
     return eingaben.at(static_cast<std::size_t>(feld));
 }
 
-// The optional times: 0 when both fields are empty, 1 when both are read
-// (plenvokat_zeit), 2 on an error (plenvokat_meldung).
-EMSCRIPTEN_KEEPALIVE int plenvokat_zeiten(const char* t1, const char* t2)
+// The optional times, in the notation of the given separators: 0 when both fields are
+// empty, 1 when both are read (plenvokat_zeit), 2 on an error (plenvokat_meldung).
+EMSCRIPTEN_KEEPALIVE int plenvokat_zeiten(const char* t1, const char* t2, int dezimal, int tausender)
 {
     if (*t1 == '\0' && *t2 == '\0') {
         return 0;
     }
     try {
-        zeiten = {zeitlesen(t1, "t1"), zeitlesen(t2, "t2")};
+        zeiten = {zeitlesen(t1, "t1", trenner(dezimal, tausender)), zeitlesen(t2, "t2", trenner(dezimal, tausender))};
         return 1;
     } catch (const std::exception& fehler) {
         melden(fehler);
@@ -185,15 +183,15 @@ EMSCRIPTEN_KEEPALIVE void plenvokat_zuruecksetzen()
 // 0 with both texts (plenvokat_text), 1 for a premature stop, 2 on an error.
 EMSCRIPTEN_KEEPALIVE int plenvokat_rechnen(std::int32_t k1, std::int32_t k2, int dezimal, int tausender)
 {
-    trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
     Rechenzustand z;
     z.k1 = k1;
     z.k2 = k2;
     rechnen(z);
-    if (vorzeitig(z.n)) {
+    const Paarergebnis ergebnis = reihenergebnis(z);
+    if (ergebnis.vorzeitig) {
         return 1;
     }
-    return textesetzen(z.summe) ? 0 : 2;
+    return textesetzen(ergebnis, trenner(dezimal, tausender)) ? 0 : 2;
 }
 
 // With measurement times, the closed form I_x(k1 + 1, k2 + 1), x = t1 / (t1 + t2), as the
@@ -201,10 +199,9 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_rechnen(std::int32_t k1, std::int32_t k2, int
 EMSCRIPTEN_KEEPALIVE int plenvokat_rechnenmitzeiten(std::int32_t k1, std::int32_t k2, double t1, double t2,
                                                     int dezimal, int tausender)
 {
-    trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
     try {
         const double p = statistik::wahrscheinlichkeit({std::max(k1, 0), std::max(k2, 0), t1, t2});
-        return textesetzen(p) ? 0 : 2;
+        return textesetzen(zeitenergebnis(p), trenner(dezimal, tausender)) ? 0 : 2;
     } catch (const std::exception& fehler) {
         melden(fehler);
     }
@@ -226,10 +223,10 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_verhaeltnis(std::int32_t k1, std::int32_t k2,
     statistik::Vorgaben vorgaben;
     vorgaben.test = false;
     const statistik::Auswertung a = statistik::auswerten(messung, vorgaben);
-    trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
     // Three significant digits, as plenvokat-rechnen --intervall writes them.
-    verhaeltnistexte = {zahlentext(a.verhaeltnis, 3), zahlentext(a.verhaeltnis_unten, 3),
-                        zahlentext(a.verhaeltnis_oben, 3)};
+    const Trenner t = trenner(dezimal, tausender);
+    verhaeltnistexte = {zahlentext(a.verhaeltnis, 3, t), zahlentext(a.verhaeltnis_unten, 3, t),
+                        zahlentext(a.verhaeltnis_oben, 3, t)};
     return 0;
 }
 

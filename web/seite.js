@@ -201,7 +201,7 @@ async function rechnenklick() {
     fehlerbericht(felder.meldung);
     return;
   }
-  const zeiten = zeitenuebernehmen(m, Editt1.value.trim(), Editt2.value.trim());
+  const zeiten = zeitenuebernehmen(m, Editt1.value.trim(), Editt2.value.trim(), trenner);
   if (zeiten?.meldung) {
     fehlerbericht(zeiten.meldung);
     return;

@@ -48,8 +48,11 @@ struct Anfangsstelle {
 
 class Webtabelle final : public Datensatzziel {
 public:
-    explicit Webtabelle(bool schneiden)
-        : schneiden_(schneiden), rechnen_(!schneiden), leser_(std::nullopt, {}, berechnetespalten(form))
+    Webtabelle(bool schneiden, Trenner trenner)
+        : schneiden_(schneiden),
+          trenner_(trenner),
+          rechnen_(!schneiden),
+          leser_(std::nullopt, {}, berechnetespalten(form))
     {
     }
 
@@ -115,7 +118,7 @@ public:
             return;
         }
         try {
-            berechnen(zeile_, false, z_, e_);
+            berechnen(zeile_, false, trenner_, z_, e_);
             zeileschreiben(form, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
         } catch (const std::exception& fehler) {
             meldungen_.push_back({zeilennummer(satz.zeile), fehler.what()});
@@ -197,6 +200,7 @@ private:
     }
 
     bool schneiden_;
+    Trenner trenner_;
     bool rechnen_;
     std::int64_t verschiebung_ = 0;
     Tabellenleser leser_;
@@ -227,8 +231,8 @@ extern "C" {
 // blocks' beginnings (and the header), 0 for one that computes rows.
 EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_anfang(int schneiden, int dezimal, int tausender)
 {
-    trennersetzen(static_cast<char>(dezimal), static_cast<char>(tausender));
-    tabelle = std::make_unique<Webtabelle>(schneiden != 0);
+    const Trenner trenner{static_cast<char>(dezimal), static_cast<char>(tausender)};
+    tabelle = std::make_unique<Webtabelle>(schneiden != 0, trenner);
 }
 
 // The rows read next: numbered from block on, their lines moved by verschiebung, and

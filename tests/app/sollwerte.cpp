@@ -35,7 +35,7 @@ std::string antwort(const std::vector<std::string>& anfrage)
 {
     using namespace plenvokat;
     if (anfrage.size() == 5 && anfrage[0] == "e" && anfrage[3].size() == 1 && anfrage[4].size() == 1) {
-        trennersetzen(anfrage[3][0], anfrage[4][0]);
+        const Trenner trenner{anfrage[3][0], anfrage[4][0]};
         Rechenzustand z;
         z.k1 = std::stoi(anfrage[1]);
         z.k2 = std::stoi(anfrage[2]);
@@ -43,12 +43,11 @@ std::string antwort(const std::vector<std::string>& anfrage)
         if (vorzeitig(z.n)) {
             return "v";
         }
-        const std::string p = ausgabestring(z.summe);
-        return "p\t" + p + "\t" + irrtumsstring(p);
+        const std::string p = ausgabestring(z.summe, trenner);
+        return "p\t" + p + "\t" + irrtumsstring(p, trenner);
     }
     if (anfrage.size() == 4 && anfrage[0] == "i" && anfrage[1].size() == 1 && anfrage[2].size() == 1) {
-        trennersetzen(anfrage[1][0], anfrage[2][0]);
-        return "i\t" + irrtumsstring(anfrage[3]);
+        return "i\t" + irrtumsstring(anfrage[3], {anfrage[1][0], anfrage[2][0]});
     }
     return "f\tunknown request";
 }

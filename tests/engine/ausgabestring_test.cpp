@@ -33,29 +33,27 @@ std::ostream& operator<<(std::ostream& os, const Prozentfall& f)
     return os << f.x;
 }
 
-class Prozentpaare : public ::testing::TestWithParam<Prozentfall> {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
+constexpr Trenner komma{',', '.'};
+constexpr Trenner punkt{'.', ','};
+
+class Prozentpaare : public ::testing::TestWithParam<Prozentfall> {};
 
 TEST_P(Prozentpaare, WahrscheinlichkeitUndIrrtumMitBeidenTrennern)
 {
     const Prozentfall& f = GetParam();
     Prozentpuffer a{};
     Prozentpuffer b{};
-    trennersetzen(',', '.');
-    const std::string p = ausgabestring(f.x);
+    const std::string p = ausgabestring(f.x, komma);
     EXPECT_EQ(p, f.p);
-    EXPECT_EQ(irrtumsstring(p), f.e);
-    const auto beide = prozenttexte(f.x, a, b);
+    EXPECT_EQ(irrtumsstring(p, komma), f.e);
+    const auto beide = prozenttexte(f.x, komma, a, b);
     EXPECT_EQ(beide.wahrscheinlichkeit, f.p);
     EXPECT_EQ(beide.irrtum, f.e);
 
-    trennersetzen('.', ',');
-    const std::string punkt = ausgabestring(f.x);
-    EXPECT_EQ(punkt, mitpunkt(f.p));
-    EXPECT_EQ(irrtumsstring(punkt), mitpunkt(f.e));
-    const auto mitpunkten = prozenttexte(f.x, a, b);
+    const std::string mitpunktp = ausgabestring(f.x, punkt);
+    EXPECT_EQ(mitpunktp, mitpunkt(f.p));
+    EXPECT_EQ(irrtumsstring(mitpunktp, punkt), mitpunkt(f.e));
+    const auto mitpunkten = prozenttexte(f.x, punkt, a, b);
     EXPECT_EQ(mitpunkten.wahrscheinlichkeit, mitpunkt(f.p));
     EXPECT_EQ(mitpunkten.irrtum, mitpunkt(f.e));
 }
@@ -98,22 +96,18 @@ std::ostream& operator<<(std::ostream& os, const Zaehlfall& f)
     return os << f.k1 << ", " << f.k2;
 }
 
-class VonZaehlwertenZuTexten : public ::testing::TestWithParam<Zaehlfall> {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
+class VonZaehlwertenZuTexten : public ::testing::TestWithParam<Zaehlfall> {};
 
 TEST_P(VonZaehlwertenZuTexten, TexteAusDerSumme)
 {
     const Zaehlfall& f = GetParam();
-    trennersetzen(',', '.');
     Rechenzustand z;
     z.k1 = f.k1;
     z.k2 = f.k2;
     rechnen(z, nullptr);
-    const std::string p = ausgabestring(z.summe);
+    const std::string p = ausgabestring(z.summe, komma);
     EXPECT_EQ(p, f.p);
-    EXPECT_EQ(irrtumsstring(p), f.e);
+    EXPECT_EQ(irrtumsstring(p, komma), f.e);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, VonZaehlwertenZuTexten, ::testing::Values(
@@ -132,39 +126,35 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, VonZaehlwertenZuTexten, ::testing::Values(
         return "k1_" + std::to_string(info.param.k1) + "_k2_" + std::to_string(info.param.k2);
     });
 
-class Sonderfaelle : public ::testing::Test {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
+class Sonderfaelle : public ::testing::Test {};
 
 // French, Swedish, Russian locales group digits with a (no-break) blank.
 TEST_F(Sonderfaelle, BlankAlsTausenderLiestDieAusrichtungNichtAlsTrenner)
 {
-    trennersetzen(',', ' ');
-    EXPECT_EQ(irrtumsstring(ausgabestring(0.5)), "  50 %");
-    EXPECT_EQ(irrtumsstring(ausgabestring(0.9995)), "    0,05 %");
-    EXPECT_EQ(irrtumsstring(ausgabestring(1.0)), "    0 %");
-    EXPECT_EQ(irrtumsstring(ausgabestring(0.0)), "100 %");
+    constexpr Trenner t{',', ' '};
+    EXPECT_EQ(irrtumsstring(ausgabestring(0.5, t), t), "  50 %");
+    EXPECT_EQ(irrtumsstring(ausgabestring(0.9995, t), t), "    0,05 %");
+    EXPECT_EQ(irrtumsstring(ausgabestring(1.0, t), t), "    0 %");
+    EXPECT_EQ(irrtumsstring(ausgabestring(0.0, t), t), "100 %");
 }
 
 TEST_F(Sonderfaelle, NaNIstEinRechenfehler)
 {
     try {
-        ausgabestring(std::numeric_limits<double>::quiet_NaN());
+        ausgabestring(std::numeric_limits<double>::quiet_NaN(), punkt);
         FAIL() << "no error for NaN";
     } catch (const Rechenfehler& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
     }
     Prozentpuffer a{};
     Prozentpuffer b{};
-    EXPECT_THROW(prozenttexte(std::numeric_limits<double>::quiet_NaN(), a, b), Rechenfehler);
+    EXPECT_THROW(prozenttexte(std::numeric_limits<double>::quiet_NaN(), punkt, a, b), Rechenfehler);
 }
 
 TEST_F(Sonderfaelle, IrrtumOhneZahlMeldetDenFehlerVonZahlenwert)
 {
-    trennersetzen(',', '.');
     try {
-        irrtumsstring("  99.95 %");
+        irrtumsstring("  99.95 %", komma);
         FAIL() << "no error";
     } catch (const Umwandlungsfehler& e) {
         EXPECT_STREQ(e.what(), "\"99.95\" is an invalid float");

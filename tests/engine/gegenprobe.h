@@ -6,10 +6,11 @@
 // applied to that digit string. Shares no code with the engine.
 #pragma once
 
+#include "bits.h"
+
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,7 +27,7 @@ struct Entwicklung {
 // v finite and > 0. v = mantisse * 2^e; for e < 0 that is mantisse * 5^-e / 10^-e.
 inline Entwicklung genau(double v)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = bitsvon(v);
     const int feld = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t mantisse = bits & ((std::uint64_t{1} << 52) - 1);
     int e = -1074;

@@ -5,9 +5,11 @@
 // (gegenprobe.h), and that writing against rows checked by hand. The doubles are drawn
 // to sit on ties and just beside them, where the rounding rules differ from plain rounding.
 // PLENVOKAT_VERGLEICHE sets how many doubles each test draws (10^6 by default).
+#include "bits.h"
 #include "ausgabestring.h"
 #include "fehler.h"
 #include "gegenprobe.h"
+#include "gleitkomma.h"
 #include "zahlentext.h"
 #include "../vergleichsanzahl.h"
 
@@ -15,8 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -152,7 +152,7 @@ public:
     double nahe(const std::string& text)
     {
         double v = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), v);
+        gleitkommalesen(text.data(), text.data() + text.size(), v);
         switch (zahl(0, 3)) {
         case 0:
             return std::nextafter(v, 0.0);
@@ -187,7 +187,7 @@ public:
     double beliebig()
     {
         for (;;) {
-            const auto v = std::bit_cast<double>(zufall() >> 1);
+            const auto v = ausbits(zufall() >> 1);
             if (std::isfinite(v)) {
                 return v;
             }
@@ -263,18 +263,15 @@ struct Abweichungen {
     void melden(double v, const std::string& wo, const std::string& erwartet, const std::string& ist)
     {
         if (++anzahl <= 10) {
-            std::array<char, 64> puffer{};
-            const auto ende = std::to_chars(puffer.data(), puffer.data() + puffer.size(), v, std::chars_format::hex);
-            ADD_FAILURE() << "0x" << std::string_view(puffer.data(), static_cast<std::size_t>(ende.ptr - puffer.data()))
-                          << " " << wo << ": expected \"" << erwartet << "\", got \"" << ist << "\"";
+            std::array<char, kurzplatz> puffer{};
+            const char* ende = kurzschreiben(v, puffer.data());
+            ADD_FAILURE() << std::string_view(puffer.data(), static_cast<std::size_t>(ende - puffer.data())) << " "
+                          << wo << ": expected \"" << erwartet << "\", got \"" << ist << "\"";
         }
     }
 };
 
-class Gegenprobe : public ::testing::Test {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
+class Gegenprobe : public ::testing::Test {};
 
 // The reference itself on the rows everybody can check by hand.
 TEST_F(Gegenprobe, VergleichsschreibungStimmtAnBekanntenWerten)
@@ -312,9 +309,8 @@ TEST_F(Gegenprobe, ZahlentextAnRundungskanten)
             break;
         }
         const char trenner = ziehung.muenze() ? ',' : '.';
-        trennersetzen(trenner, trenner == ',' ? '.' : ',');
         const std::string erwartet = vergleichstext(v, p, trenner);
-        const std::string ist = zahlentext(v, p);
+        const std::string ist = zahlentext(v, p, {trenner, trenner == ',' ? '.' : ','});
         if (ist != erwartet) {
             abweichungen.melden(v, "zahlentext, " + std::to_string(p) + " digits", erwartet, ist);
         }
@@ -330,9 +326,8 @@ TEST_F(Gegenprobe, AusgabestringAnNeunenUndRundungskanten)
     for (std::uint64_t i = 0; i < anzahl; ++i) {
         const double x = ziehung.wahrscheinlichkeit();
         const char trenner = ziehung.muenze() ? ',' : '.';
-        trennersetzen(trenner, trenner == ',' ? '.' : ',');
         const std::string erwartet = vergleichsprozent(x, trenner);
-        const std::string ist = ausgabestring(x);
+        const std::string ist = ausgabestring(x, {trenner, trenner == ',' ? '.' : ','});
         if (ist != erwartet) {
             abweichungen.melden(x, "ausgabestring", erwartet, ist);
         }
@@ -347,21 +342,21 @@ TEST_F(Gegenprobe, ProzenttexteWieEinzeln)
 {
     Ziehung ziehung(20260103);
     Abweichungen abweichungen;
-    constexpr std::array<std::array<char, 2>, 6> trennerpaare = {
+    constexpr std::array<Trenner, 6> trennerpaare = {
         {{',', '.'}, {'.', ','}, {',', ' '}, {'\'', '.'}, {',', '5'}, {'E', ','}}};
-    auto einzeln = [](double x) {
+    auto einzeln = [](double x, Trenner trenner) {
         try {
-            const std::string p = ausgabestring(x);
-            return p + "|" + irrtumsstring(p);
+            const std::string p = ausgabestring(x, trenner);
+            return p + "|" + irrtumsstring(p, trenner);
         } catch (const Umwandlungsfehler& f) {
             return std::string("error ") + f.what();
         }
     };
-    auto beide = [](double x) {
+    auto beide = [](double x, Trenner trenner) {
         try {
             Prozentpuffer a{};
             Prozentpuffer b{};
-            const auto t = prozenttexte(x, a, b);
+            const auto t = prozenttexte(x, trenner, a, b);
             return std::string(t.wahrscheinlichkeit) + "|" + std::string(t.irrtum);
         } catch (const Umwandlungsfehler& f) {
             return std::string("error ") + f.what();
@@ -381,12 +376,12 @@ TEST_F(Gegenprobe, ProzenttexteWieEinzeln)
             x = ziehung.wahrscheinlichkeit();
             break;
         }
-        const auto& trenner = trennerpaare[static_cast<std::size_t>(i % 8 < 6 ? i % 2 : 2 + i % 4)];
-        trennersetzen(trenner[0], trenner[1]);
-        const std::string erwartet = einzeln(x);
-        const std::string ist = beide(x);
+        const Trenner trenner = trennerpaare[static_cast<std::size_t>(i % 8 < 6 ? i % 2 : 2 + i % 4)];
+        const std::string erwartet = einzeln(x, trenner);
+        const std::string ist = beide(x, trenner);
         if (ist != erwartet) {
-            abweichungen.melden(x, std::string("prozenttexte with ") + trenner[0] + trenner[1], erwartet, ist);
+            abweichungen.melden(x, std::string("prozenttexte with ") + trenner.dezimal + trenner.tausender, erwartet,
+                                ist);
         }
     }
     EXPECT_EQ(abweichungen.anzahl, 0) << "of " << anzahl;

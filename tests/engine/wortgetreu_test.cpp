@@ -7,12 +7,12 @@
 // factor as ((zaehler * glied) * 0.5) / divisor, every field updated in place, the
 // scaling multiplied out until the product is 0. That second writing of the series
 // repeats the engine's steps on purpose: it is the oracle.
+#include "bits.h"
 #include "rechenzustand.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -143,7 +143,7 @@ TEST_P(Wortgetreu, GleichBisAufsBit)
     ist.k2 = p.k2;
     rechnen(ist, zaehlen);
     const Lauf soll = wortgetreu(p.k1, p.k2);
-    auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    auto bits = [](double x) { return bitsvon(x); };
     EXPECT_EQ(bits(ist.summe), bits(soll.z.summe));
     EXPECT_EQ(bits(ist.gliedwert), bits(soll.z.gliedwert));
     EXPECT_EQ(bits(ist.glied), bits(soll.z.glied));

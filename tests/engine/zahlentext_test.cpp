@@ -15,10 +15,10 @@
 namespace plenvokat {
 namespace {
 
-class MitTrennern : public ::testing::Test {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
+class MitTrennern : public ::testing::Test {};
+
+constexpr Trenner komma{',', '.'};
+constexpr Trenner punkt{'.', ','};
 
 struct Textfall {
     double wert;
@@ -36,14 +36,12 @@ class Zahlentext : public MitTrennern, public ::testing::WithParamInterface<Text
 TEST_P(Zahlentext, SchreibtMitBeidenTrennern)
 {
     const Textfall& f = GetParam();
-    trennersetzen(',', '.');
-    EXPECT_EQ(zahlentext(f.wert, f.stellen), f.komma);
-    trennersetzen('.', ',');
-    std::string punkt = f.komma;
-    for (char& c : punkt) {
+    EXPECT_EQ(zahlentext(f.wert, f.stellen, komma), f.komma);
+    std::string mitpunkt = f.komma;
+    for (char& c : mitpunkt) {
         c = c == ',' ? '.' : c;
     }
-    EXPECT_EQ(zahlentext(f.wert, f.stellen), punkt);
+    EXPECT_EQ(zahlentext(f.wert, f.stellen, punkt), mitpunkt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Zahlentext, ::testing::Values(
@@ -83,8 +81,7 @@ class ZahlenwertKomma : public MitTrennern, public ::testing::WithParamInterface
 
 TEST_P(ZahlenwertKomma, LiestMitKommaUndPunkt)
 {
-    trennersetzen(',', '.');
-    EXPECT_EQ(zahlenwert(GetParam().text), GetParam().wert);
+    EXPECT_EQ(zahlenwert(GetParam().text, komma), GetParam().wert);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, ZahlenwertKomma, ::testing::Values(
@@ -113,9 +110,8 @@ class ZahlenwertFehler : public MitTrennern, public ::testing::WithParamInterfac
 TEST_P(ZahlenwertFehler, MeldetDenTextWieUebergeben)
 {
     const Fehlerfall& f = GetParam();
-    trennersetzen(f.dezimal, f.tausender);
     try {
-        zahlenwert(f.text);
+        zahlenwert(f.text, {f.dezimal, f.tausender});
         FAIL() << "no error for " << f.text;
     } catch (const Umwandlungsfehler& e) {
         EXPECT_EQ(std::string(e.what()), "\"" + f.text + "\" is an invalid float");
@@ -141,21 +137,20 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, ZahlenwertFehler, ::testing::Values(
 
 TEST_F(MitTrennern, BlankAlsTausenderLiestTexteOhneBlanks)
 {
-    trennersetzen(',', ' ');
-    EXPECT_EQ(zahlenwert("100"), 100.0);
-    EXPECT_EQ(zahlenwert("99,95"), 99.95);
+    constexpr Trenner blank{',', ' '};
+    EXPECT_EQ(zahlenwert("100", blank), 100.0);
+    EXPECT_EQ(zahlenwert("99,95", blank), 99.95);
 }
 
 TEST_F(MitTrennern, GleicheTrennerSperrenNichts)
 {
-    trennersetzen(',', ',');
-    EXPECT_EQ(zahlenwert("  99,95"), 99.95);
+    EXPECT_EQ(zahlenwert("  99,95", {',', ','}), 99.95);
 }
 
 TEST_F(MitTrennern, LaengsterErlaubterText)
 {
-    EXPECT_EQ(zahlenwert(std::string(255, '0')), 0.0);
-    EXPECT_EQ(zahlenwert("  " + std::string(255, '1') + "  "), std::stod(std::string(255, '1')));
+    EXPECT_EQ(zahlenwert(std::string(255, '0'), punkt), 0.0);
+    EXPECT_EQ(zahlenwert("  " + std::string(255, '1') + "  ", punkt), std::stod(std::string(255, '1')));
 }
 
 struct Einstellung {

@@ -5,13 +5,13 @@
 // its rules done as written (gegenprobe.h): the whole decimal expansion (up to 767
 // digits), rounded to 17 digits, then to the digits asked for, for every count of
 // digits and many values of every kind, ties and near-ties included.
+#include "bits.h"
 #include "gegenprobe.h"
+#include "gleitkomma.h"
 #include "zahlentext.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,21 +24,19 @@ namespace {
 
 class Ziffernvergleich : public ::testing::Test {
 protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-
     // Every count of digits from 1 to 16 (16 counts as 15).
-    static void vergleichen(double v)
+    static void vergleichen(double v, Trenner trenner = {})
     {
         if (v == 0.0) {
-            EXPECT_EQ(zahlentext(v, 5), "0");
+            EXPECT_EQ(zahlentext(v, 5, trenner), "0");
             return;
         }
         const gegenprobe::Entwicklung z = gegenprobe::siebzehnstellen(v);
         for (int p = 1; p <= 16; ++p) {
-            const std::string erwartet = gegenprobe::vergleichstext(z, p, dezimaltrenner());
-            const std::string text = zahlentext(v, p);
+            const std::string erwartet = gegenprobe::vergleichstext(z, p, trenner.dezimal);
+            const std::string text = zahlentext(v, p, trenner);
             if (text != erwartet) {
-                ADD_FAILURE() << "value " << std::bit_cast<std::uint64_t>(v) << " (" << z.ziffern << "e"
+                ADD_FAILURE() << "value " << bitsvon(v) << " (" << z.ziffern << "e"
                               << z.exponent << "), " << p << " digits: " << text << ", expected " << erwartet;
                 return;
             }
@@ -50,10 +48,24 @@ TEST_F(Ziffernvergleich, ZufaelligeBitmusterAllerGroessen)
 {
     std::mt19937_64 zufall(1);
     for (int i = 0; i < 8000; ++i) {
-        const auto v = std::bit_cast<double>(zufall() & 0x7FFF'FFFF'FFFF'FFFFULL);
+        const auto v = ausbits(zufall() & 0x7FFF'FFFF'FFFF'FFFFULL);
         if (std::isfinite(v)) {
             vergleichen(v);
         }
+    }
+}
+
+// The exact expansion's longest and shortest ends: subnormals, the extremes, and odd
+// mantissas at every binary exponent, whose expansions are as long as they get.
+TEST_F(Ziffernvergleich, AusentwicklungAnDenRaendern)
+{
+    for (const double v : {5e-324, 1.5e-323, 2.225073858507201e-308, 2.2250738585072014e-308,
+                           1.7976931348623157e308, 1e-300, 1e300}) {
+        vergleichen(v);
+    }
+    for (int e = -1074; e <= 971; e += 7) {
+        vergleichen(std::ldexp(9007199254740991.0, e));
+        vergleichen(std::ldexp(1.0, e));
     }
 }
 
@@ -63,11 +75,11 @@ TEST_F(Ziffernvergleich, ZufaelligeWerteImSchnellenBereich)
     std::mt19937_64 zufall(2);
     std::uniform_real_distribution<double> exponent(-18.0, 18.0);
     std::uniform_real_distribution<double> anteil(0.0, 1.0);
-    trennersetzen(',', '.');
+    constexpr Trenner komma{',', '.'};
     for (int i = 0; i < 12000; ++i) {
-        vergleichen(std::pow(10.0, exponent(zufall)));
-        vergleichen(anteil(zufall));
-        vergleichen(100.0 * anteil(zufall));
+        vergleichen(std::pow(10.0, exponent(zufall)), komma);
+        vergleichen(anteil(zufall), komma);
+        vergleichen(100.0 * anteil(zufall), komma);
     }
 }
 
@@ -81,7 +93,7 @@ TEST_F(Ziffernvergleich, DezimaleNachbarn)
     for (int i = 0; i < 4000; ++i) {
         const std::string text = std::to_string(mantisse(zufall)) + "5e" + std::to_string(stellen(zufall));
         double v = 0.0;
-        std::from_chars(text.data(), text.data() + text.size(), v);
+        gleitkommalesen(text.data(), text.data() + text.size(), v);
         double unten = v;
         double oben = v;
         for (int k = 0; k < 3; ++k) {

@@ -5,12 +5,12 @@
 // field by field, bit for bit, and a run with a counting hook.
 #pragma once
 
+#include "bits.h"
 #include "rechenzustand.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 namespace plenvokat {
@@ -26,9 +26,9 @@ inline constexpr std::array<Paar, 17> paare{{{0, 0},      {0, 1},      {1, 0},  
 
 inline void gleich(const Rechenzustand& a, const Rechenzustand& b)
 {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.summe), std::bit_cast<std::uint64_t>(b.summe));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.glied), std::bit_cast<std::uint64_t>(b.glied));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.gliedwert), std::bit_cast<std::uint64_t>(b.gliedwert));
+    EXPECT_EQ(bitsvon(a.summe), bitsvon(b.summe));
+    EXPECT_EQ(bitsvon(a.glied), bitsvon(b.glied));
+    EXPECT_EQ(bitsvon(a.gliedwert), bitsvon(b.gliedwert));
     EXPECT_EQ(a.k1, b.k1);
     EXPECT_EQ(a.k2, b.k2);
     EXPECT_EQ(a.i, b.i);

@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     }
     const int stellen = 2 + daten[8] % 14;
     const bool komma = (daten[9] & 1) != 0;
-    plenvokat::trennersetzen(komma ? ',' : '.', komma ? '.' : ',');
-    const std::string text = plenvokat::zahlentext(wert, stellen);
+    const plenvokat::Trenner trenner{komma ? ',' : '.', komma ? '.' : ','};
+    const std::string text = plenvokat::zahlentext(wert, stellen, trenner);
     try {
-        const double zurueck = plenvokat::zahlenwert(text);
-        if (plenvokat::zahlentext(zurueck, stellen) != text) {
+        const double zurueck = plenvokat::zahlenwert(text, trenner);
+        if (plenvokat::zahlentext(zurueck, stellen, trenner) != text) {
             verstoss("written again differently", text);
         }
     } catch (...) {

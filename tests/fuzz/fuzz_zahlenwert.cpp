@@ -15,12 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     if (groesse == 0) {
         return 0;
     }
-    static constexpr char paare[4][2] = {{'.', ','}, {',', '.'}, {',', ' '}, {',', ','}};
-    const auto& paar = paare[daten[0] % 4];
-    plenvokat::trennersetzen(paar[0], paar[1]);
+    static constexpr plenvokat::Trenner paare[4] = {{'.', ','}, {',', '.'}, {',', ' '}, {',', ','}};
+    const plenvokat::Trenner trenner = paare[daten[0] % 4];
     const std::string_view text(reinterpret_cast<const char*>(daten + 1), groesse - 1);
     try {
-        const double wert = plenvokat::zahlenwert(text);
+        const double wert = plenvokat::zahlenwert(text, trenner);
         if (!std::isfinite(wert)) {
             verstoss("not a finite value", text);
         }

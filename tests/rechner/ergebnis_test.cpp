@@ -151,7 +151,7 @@ TEST(Zeitenform, BeideSchwaenzeAufEinBilliardstel)
     Ergebnis e;
     double schlimmste = 0.0;
     for (const pruefung::Zeitenreferenz& r : pruefung::zeitenreferenz) {
-        berechnen({r.k1, r.k2, Zeiten{r.t1, r.t2}}, false, z, e);
+        berechnen({r.k1, r.k2, Zeiten{r.t1, r.t2}}, false, {}, z, e);
         const double w = std::abs(e.wahrscheinlichkeit - r.wahrscheinlichkeit) / r.wahrscheinlichkeit;
         const double i = std::abs(e.irrtum - r.irrtum) / r.irrtum;
         EXPECT_LE(w, 1e-15) << r.k1 << ", " << r.k2 << " in " << r.t1 << ", " << r.t2 << ": " << e.wahrscheinlichkeit;
@@ -228,17 +228,12 @@ TEST(ReiheGegenGeschlossen, AbweichungBeiNullUndZehnMillionen)
     EXPECT_NEAR(r - geschlosseneform(0, 10'000'000), 1.4e-12, 0.05e-12);
 }
 
-class Trenner : public ::testing::Test {
-protected:
-    void TearDown() override { trennersetzen(dezimalvorgabe, tausendervorgabe); }
-};
-
-TEST_F(Trenner, TexteOhneAusrichtungMitDemDezimaltrenner)
+TEST(Trennertexte, TexteOhneAusrichtungMitDemDezimaltrenner)
 {
-    trennersetzen(',', '.');
+    constexpr Trenner komma{',', '.'};
     Rechenzustand z;
     Ergebnis e;
-    berechnen({0, 10, std::nullopt}, false, z, e);
+    berechnen({0, 10, std::nullopt}, false, komma, z, e);
     EXPECT_EQ(e.reihe, 0.9995117187500001);
     EXPECT_EQ(e.wahrscheinlichkeit, 1.0 - 1.0 / 2048.0);
     EXPECT_EQ(e.irrtum, 1.0 / 2048.0);
@@ -246,7 +241,7 @@ TEST_F(Trenner, TexteOhneAusrichtungMitDemDezimaltrenner)
     EXPECT_EQ(e.irrtumstext, "0,049 %");
     EXPECT_FALSE(e.vorzeitig);
     EXPECT_FALSE(e.mitgeschlossen);
-    berechnen({0, 3, std::nullopt}, true, z, e);
+    berechnen({0, 3, std::nullopt}, true, komma, z, e);
     EXPECT_EQ(e.reihe, 0.9374999999999998);
     EXPECT_EQ(e.wahrscheinlichkeit, 0.9375);
     EXPECT_EQ(e.text, "93,7 %");
@@ -255,7 +250,7 @@ TEST_F(Trenner, TexteOhneAusrichtungMitDemDezimaltrenner)
     EXPECT_EQ(e.geschlossen, 0.9375);
     EXPECT_EQ(e.geschlossentext, "93,8 %");
     EXPECT_EQ(e.geschlossenirrtum, "6,2 %");
-    EXPECT_EQ(paartext(e, false),
+    EXPECT_EQ(paartext(e, false, komma),
               "Berechnete Wahrscheinlichkeit: 93,7 %\n"
               "Irrtumswahrscheinlichkeit: 6,3 %\n"
               "Wahrscheinlichkeit (genau): 0.9375\n"
@@ -274,8 +269,8 @@ TEST(Paartext, VorzeitigerAbbruchStattDerTexte)
     e.mitreihe = true;
     e.wahrscheinlichkeit = 0.25;
     e.irrtum = 0.75;
-    EXPECT_EQ(paartext(e, false), "vorzeitiger Abbruch\n");
-    EXPECT_EQ(paartext(e, true),
+    EXPECT_EQ(paartext(e, false, {}), "vorzeitiger Abbruch\n");
+    EXPECT_EQ(paartext(e, true, {}),
               "vorzeitiger Abbruch\nWahrscheinlichkeit (genau): 0.25\nIrrtumswahrscheinlichkeit (genau): 0.75\n");
 }
 

@@ -10,10 +10,15 @@ ordner="$2/seite-nachweis"
 boost="$3"
 programm="$4"
 mkdir -p "$ordner/boost-include"
+# Only Boost, {fmt} and fast_float from the system's headers: the rest would shadow
+# emscripten's C library.
 ln -sfn "$boost/boost" "$ordner/boost-include/boost"
+ln -sfn /usr/include/fmt "$ordner/boost-include/fmt"
+ln -sfn /usr/include/fast_float "$ordner/boost-include/fast_float"
 em++ -std=c++20 -O1 -ffp-contract=off -I"$quelle/statistik" -I"$quelle/engine" -I"$quelle/rechner" \
-  -I"$ordner/boost-include" "$quelle/statistik/statistik.cpp" "$quelle/statistik/schwanz.cpp" \
+  -isystem "$ordner/boost-include" "$quelle/statistik/statistik.cpp" "$quelle/statistik/schwanz.cpp" \
   "$quelle/statistik/nachweis.cpp" "$quelle/statistik/planung.cpp" "$quelle/engine/zahlentext.cpp" \
+  "$quelle/engine/gleitkommatext.cpp" "$quelle/engine/gleitkommawert.cpp" \
   "$quelle/rechner/nachweiszeilen.cpp" "$quelle/web/nachweis.cpp" "$quelle/tests/rechner/seite_nachweis.cpp" \
   -o "$ordner/seite_nachweis.js"
 node --no-experimental-fetch "$ordner/seite_nachweis.js" >"$ordner/seite.txt"

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The stored reference tables: CSV with '#' comments, numbers read by from_chars, so
+// The stored reference tables: CSV with '#' comments, numbers read by the engine's
+// gleitkommalesen, so
 // that the decimal comma of the locale cannot change them. Without GoogleTest, since the
 // WebAssembly check reads them too: a fault is said on standard error and gives NaN.
 #pragma once
 
+#include "gleitkomma.h"
 #include "statistik.h"
 
 #include <algorithm>
@@ -81,18 +83,11 @@ inline double zahl(const std::string& text)
     if (text.empty()) {
         return wert;
     }
-#if defined(__cpp_lib_to_chars)
-    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    const auto [ende, fehler] = plenvokat::gleitkommalesen(text.data(), text.data() + text.size(), wert);
     if (fehler == std::errc::result_out_of_range) {  // the true values go below doubles' range
         return text.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
     }
     const bool gelesen = fehler == std::errc() && ende == text.data() + text.size();
-#else
-    // emscripten's libc++ reads no double by from_chars; its check runs in the C locale.
-    char* ende = nullptr;
-    wert = std::strtod(text.c_str(), &ende);
-    const bool gelesen = ende == text.c_str() + text.size();
-#endif
     if (!gelesen) {
         std::fprintf(stderr, "not a number: %s\n", text.c_str());
         return std::numeric_limits<double>::quiet_NaN();

@@ -9,10 +9,14 @@ quelle="$1"
 ordner="$2/wasm"
 boost="$3"
 mkdir -p "$ordner/boost-include"
-# Only Boost from the system's headers: the rest would shadow emscripten's C library.
+# Only Boost, {fmt} and fast_float from the system's headers: the rest would shadow
+# emscripten's C library. The tables are read by the engine's number adapter.
 ln -sfn "$boost/boost" "$ordner/boost-include/boost"
-em++ -std=c++20 -O1 -ffp-contract=off -sNODERAWFS=1 -I"$quelle/statistik" -I"$ordner/boost-include" \
+ln -sfn /usr/include/fmt "$ordner/boost-include/fmt"
+ln -sfn /usr/include/fast_float "$ordner/boost-include/fast_float"
+em++ -std=c++20 -O1 -ffp-contract=off -sNODERAWFS=1 -I"$quelle/statistik" -I"$quelle/engine" -isystem "$ordner/boost-include" \
   "$quelle/statistik/statistik.cpp" "$quelle/statistik/schwanz.cpp" "$quelle/statistik/nachweis.cpp" \
-  "$quelle/statistik/planung.cpp" "$quelle/tests/statistik/wasm_pruefung.cpp" -o "$ordner/wasm_pruefung.js"
+  "$quelle/statistik/planung.cpp" "$quelle/engine/gleitkommawert.cpp" \
+  "$quelle/tests/statistik/wasm_pruefung.cpp" -o "$ordner/wasm_pruefung.js"
 # Node 18 and later have fetch, which emscripten 3.1.6 then takes for loading the .wasm file.
 node --no-experimental-fetch "$ordner/wasm_pruefung.js" "$quelle/tests/statistik"

@@ -229,7 +229,7 @@ private slots:
     // French and other locales group digits with a blank; the alignment blanks are no digits.
     void blankAlsTausendertrenner()
     {
-        trennersetzen(',', ' ');
+        form->trennersetzen({',', ' '});
         eingeben(QStringLiteral("0"), QStringLiteral("10"));
         Berichtswaechter waechter;
         klicken();
@@ -240,11 +240,11 @@ private slots:
 
     void gebietsschemawechselLiestDieTrennerNeu()
     {
-        trennersetzen('.', ',');
+        form->trennersetzen({'.', ','});
         QEvent wechsel(QEvent::LocaleChange);
         QCoreApplication::sendEvent(form.get(), &wechsel);
-        QCOMPARE(dezimaltrenner(), ',');
-        QCOMPARE(tausendertrenner(), '.');
+        QCOMPARE(form->trenner().dezimal, ',');
+        QCOMPARE(form->trenner().tausender, '.');
     }
 
     void vorzeitigerAbbruch()
@@ -366,9 +366,9 @@ private slots:
         rechenzustand.k2 = 100'000 + klicks;
         rechnen();
         nachrichtenverarbeitung = pruefverarbeitung;
-        const QString p = QString::fromStdString(plenvokat::ausgabestring(rechenzustand.summe));
+        const QString p = QString::fromStdString(plenvokat::ausgabestring(rechenzustand.summe, form->trenner()));
         QCOMPARE(form->Labelp->caption(), p);
-        QCOMPARE(form->LabelIrrtum->caption(), QString::fromStdString(irrtumsstring(p.toStdString())));
+        QCOMPARE(form->LabelIrrtum->caption(), QString::fromStdString(irrtumsstring(p.toStdString(), form->trenner())));
         QCOMPARE(form->Editk2->text(), QString::number(100'000 + klicks));
         QCOMPARE(form->Buttonrechnen->caption(), QStringLiteral("rechnen"));
     }

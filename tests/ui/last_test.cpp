@@ -15,7 +15,7 @@ using namespace plenvokat;
 
 namespace {
 
-QString prozent(std::int32_t k1, std::int32_t k2)
+QString prozent(std::int32_t k1, std::int32_t k2, Trenner trenner)
 {
     const Nachrichtenverarbeitung gebunden = nachrichtenverarbeitung;
     nachrichtenverarbeitung = nullptr;
@@ -23,7 +23,7 @@ QString prozent(std::int32_t k1, std::int32_t k2)
     rechenzustand.k2 = k2;
     rechnen();
     nachrichtenverarbeitung = gebunden;
-    return QString::fromStdString(ausgabestring(rechenzustand.summe));
+    return QString::fromStdString(ausgabestring(rechenzustand.summe, trenner));
 }
 }  // namespace
 
@@ -68,9 +68,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rechentiefe(), 0, 120000);
         QCOMPARE(tiefste, hoechsttiefe);
 
-        const QString p = prozent(hoechstanzahl, hoechstanzahl - klicks);
+        const QString p = prozent(hoechstanzahl, hoechstanzahl - klicks, form->trenner());
         QCOMPARE(form->Labelp->caption(), p);
-        QCOMPARE(form->LabelIrrtum->caption(), QString::fromStdString(irrtumsstring(p.toStdString())));
+        QCOMPARE(form->LabelIrrtum->caption(), QString::fromStdString(irrtumsstring(p.toStdString(), form->trenner())));
         QCOMPARE(form->Buttonrechnen->caption(), QStringLiteral("rechnen"));
         QCOMPARE(form->Labelvorzeitig->caption(), QString());
         QCOMPARE(k2eingabe, hoechstanzahl - klicks);
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(form->Buttonrechnen->caption(), QStringLiteral("rechnen"));
         QCOMPARE(form->Editk2->text(), QStringLiteral("7"));  // "abc7" typed over the selected text
         QVERIFY(form->Editk1->text().startsWith(QStringLiteral("5")));
-        QCOMPARE(dezimaltrenner(), ',');  // read again from de_DE at every locale change
+        QCOMPARE(form->trenner().dezimal, ',');  // read again from de_DE at every locale change
     }
 };
 

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "paar.h"
+
+#include "ausgabestring.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plenvokat {
+
+std::string uebernehmen(std::string_view text, std::int32_t& eingabe)
+{
+    if (!text.empty()) {
+        eingabe = ganzzahlwert(text);
+    }
+    eingabe = std::min(eingabe, hoechstanzahl);
+    return ganzzahltext(eingabe);
+}
+
+std::optional<std::string> zeitgrund(std::string_view name, std::string_view text, std::optional<double> wert,
+                                     std::string_view gezeigt)
+{
+    std::string grund(name);
+    if (text.empty()) {
+        return grund += " is empty";
+    }
+    if (!wert || !std::isfinite(*wert) || *wert <= 0.0) {
+        grund += " must be a positive number: ";
+        return grund += gezeigt;
+    }
+    return std::nullopt;
+}
+
+Paarergebnis reihenergebnis(const Rechenzustand& z)
+{
+    return {vorzeitig(z.n), z.summe};
+}
+
+Paarergebnis zeitenergebnis(double p)
+{
+    return {false, p};
+}
+
+Paartexte paartexte(const Paarergebnis& e, Trenner trenner)
+{
+    if (e.vorzeitig) {
+        return {};
+    }
+    Paartexte t;
+    t.wahrscheinlichkeit = ausgabestring(e.wahrscheinlichkeit, trenner);
+    t.irrtum = irrtumsstring(t.wahrscheinlichkeit, trenner);
+    return t;
+}
+
+}  // namespace plenvokat

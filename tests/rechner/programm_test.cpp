@@ -3,6 +3,7 @@
 
 // plenvokat-rechnen run as a user runs it: arguments, standard input, locale, pipes
 // and a terminal; its outputs and exit status compared with what they must be.
+#include "csvleser.h"
 #include "lauf.h"
 #include "statistik.h"
 #include "zerlegen.h"
@@ -595,7 +596,7 @@ TEST(Tabelle, SchlechteZeilenUndDieAnderenBleiben)
         "4,4,60,10\n"        // 9
         "5,\n"               // 10
         "abc,6\n"            // 11
-        + std::string(5000, '7') + "\n"  // 12
+        + std::string(rechner::hoechstzeilenlaenge + 1, '7') + "\n"  // 12
         "6,6\n"              // 13
         "7,7 # fine\n"       // 14
         "\xEF\xBB\xBF" "8,8\n"  // 15: a byte-order mark not at the start
@@ -611,7 +612,7 @@ TEST(Tabelle, SchlechteZeilenUndDieAnderenBleiben)
                         vor + "9: 4 columns, expected 2 like the header\n" +
                         vor + "10: k2 is empty\n" +
                         vor + "11: k1 is not a whole number: abc\n" +
-                        vor + "12: row longer than 4096 bytes\n" +
+                        vor + "12: row longer than " + std::to_string(rechner::hoechstzeilenlaenge) + " bytes\n" +
                         vor + "15: k1 is not a whole number: \\xef\\xbb\\xbf8\n");
     const auto z = csvlesen(l.aus);
     ASSERT_EQ(z.size(), 7U) << l.aus;

@@ -118,6 +118,12 @@ public:
     Zeilenart lies(std::span<const std::string_view> felder, Zeile& ergebnis, Durchreiche& durch,
                    std::string& grund);
 
+    // The table's delimiter (Csvleser::trenner), which says whether a comma in a time
+    // is a decimal comma.
+    void trennersetzen(char trenner) { trenner_ = trenner; }
+    // No record read yet: the first one decides the columns.
+    bool vordemersten() const { return erste_; }
+
     // Known from the first record on that is a header or has a valid width.
     const std::shared_ptr<const Spaltenplan>& plan() const { return plan_; }
     // The plan of a table that ends before it is known.
@@ -133,6 +139,7 @@ private:
     std::optional<Zeiten> zeitvorgabe_;
     Spaltenwahl wahl_;
     std::vector<std::string> belegt_;
+    char trenner_ = ',';
     bool erste_ = true;
     bool mitkopf_ = false;
     std::size_t breite_ = 0;

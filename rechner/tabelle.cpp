@@ -34,6 +34,7 @@ constexpr unsigned blockeprothread = 4;
 // threads there are: the rows, and their bytes.
 constexpr std::size_t hoechstzeilenimumlauf = std::size_t{1} << 16;
 constexpr std::uint64_t hoechstbytesimumlauf = std::uint64_t{1} << 26;
+constexpr std::size_t kleinsterblock = 64;  // rows, so that many threads do not wait on each other
 
 struct Block {
     Zeilenblock zeilen;
@@ -46,7 +47,8 @@ struct Block {
 struct Gemeinsam {
     explicit Gemeinsam(const Tabellenauftrag& a)
         : auftrag(a), weise{ausgabeform(a), a.zusatz},
-          ring(std::max<std::size_t>(8, std::size_t{blockeprothread} * std::max(1U, a.arbeiter)))
+          ring(std::clamp<std::size_t>(std::size_t{blockeprothread} * std::max(1U, a.arbeiter), 8,
+                                       hoechstzeilenimumlauf / kleinsterblock))
     {
     }
 
@@ -116,7 +118,7 @@ private:
     {
         const std::size_t ringgroesse = g_->ring.size();
         Blockgrenzen grenzen;
-        grenzen.zeilen = std::clamp<std::size_t>(hoechstzeilenimumlauf / ringgroesse, 1, grenzen.zeilen);
+        grenzen.zeilen = std::clamp<std::size_t>(hoechstzeilenimumlauf / ringgroesse, kleinsterblock, grenzen.zeilen);
         grenzen.bytes = std::clamp<std::uint64_t>(hoechstbytesimumlauf / ringgroesse, 4096, grenzen.bytes);
         Tabellenkern kern(*this, g_->weise, g_->auftrag.zeiten, g_->auftrag.spalten, grenzen);
         bool lesefehler = false;

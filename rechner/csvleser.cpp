@@ -80,9 +80,9 @@ void Csvleser::trennerwaehlen()
     zeile_ = 1;
     cr_ = false;
     neuersatz();
-    const std::string alles = std::move(anfang_);
-    anfang_ = std::string();
-    verarbeiten(alles);
+    verarbeiten(anfang_);  // with the delimiter known, nothing writes to anfang_
+    anfang_.clear();
+    anfang_.shrink_to_fit();
 }
 
 void Csvleser::ende()

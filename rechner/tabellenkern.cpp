@@ -279,8 +279,8 @@ void blocklesen(std::string_view daten, Zeilenblock& b)
         e.zeile.k2 = l.zahl<std::int32_t>();
         e.zeile.zeiten.reset();
         if (l.zahl<std::uint8_t>() != 0) {
-            const double t1 = l.zahl<double>();
-            const double t2 = l.zahl<double>();
+            const auto t1 = l.zahl<double>();
+            const auto t2 = l.zahl<double>();
             e.zeile.zeiten = Zeiten{t1, t2};
         }
         e.durch.clear();

@@ -560,18 +560,46 @@ class Tabellenupload(Seitentest):
 
 
 class Tabellenrand(Seitentest):
-    def test_kopf_ohne_zaehlspalten(self):
+    def test_kopffehler_wie_die_kommandozeile(self):
+        """A header that does not say where the counts are, or a first row that cannot
+        be read: the command line's message, and nothing to download."""
         s = self.seite
-        with tempfile.TemporaryDirectory() as ordner:
-            datei = Path(ordner) / 'kopf.csv'
-            datei.write_bytes(b'Probe,Zahl\nA,1\n')
-            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
-            s.el('Tabellendatei').send_keys(str(datei))
-            warten(lambda: s.text('Tabellenstand').startswith('kopf.csv:1:'), 'the header\'s message')
-        self.assertEqual((lauf.returncode, lauf.stdout), (2, b''))
-        self.assertEqual(s.text('Tabellenstand'),
-                         lauf.stderr.decode().splitlines()[0].removeprefix(f'plenvokat-rechnen: {Path(ordner)}/'))
-        self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+        for nummer, inhalt in enumerate([b'Probe,Zahl\nA,1\n', b'k2,k1"\n30,12\n', b'pro"be,k1,k2\nA,1,2\n',
+                                         b'-,-\n1,2\n', b'k1,K1,k2\n1,2,3\n']):
+            with self.subTest(inhalt=inhalt), tempfile.TemporaryDirectory() as ordner:
+                datei = Path(ordner) / f'kopf{nummer}.csv'
+                datei.write_bytes(inhalt)
+                lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
+                s.el('Tabellendatei').send_keys(str(datei))
+                warten(lambda: s.text('Tabellenstand').startswith(f'{datei.name}:1:'), 'the header\'s message')
+                self.assertEqual((lauf.returncode, lauf.stdout), (2, b''))
+                self.assertEqual(s.text('Tabellenstand'),
+                                 lauf.stderr.decode().splitlines()[0].removeprefix(f'plenvokat-rechnen: {Path(ordner)}/'))
+                self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+
+    def test_eine_lange_zeile_endet_sofort(self):
+        """A file of one 50 MB line, a 30 MB comment or a 30 MB quoted field ends at once
+        with the command line's message and download (its header alone)."""
+        s = self.seite
+        for name, inhalt in [('zeile', b'1,' + b'7' * (50 << 20)), ('kopfzeile', b'k1,k2\n1,' + b'7' * (50 << 20)),
+                             ('kommentar', b'k1,k2\n# ' + b'x' * (30 << 20)),
+                             ('feld', b'k1,k2\n"' + b'x' * (30 << 20) + b'\n1,2\n')]:
+            with self.subTest(name=name), tempfile.TemporaryDirectory() as ordner:
+                datei = Path(ordner) / f'{name}.csv'
+                datei.write_bytes(inhalt)
+                lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
+                meldungen = [z.removeprefix(f'plenvokat-rechnen: {datei}:') for z in lauf.stderr.decode().splitlines()]
+                s.js('document.getElementById("Tabellenstand").textContent = ""')
+                s.el('Tabellendatei').send_keys(str(datei))
+                warten(lambda: s.text('Tabellenstand') not in ('', f'{datei.name}: wird gerechnet …'),
+                       'the table\'s end', frist=30)
+                if lauf.returncode == 2:  # the first row: nothing computed
+                    self.assertEqual(s.text('Tabellenstand'), f'{datei.name}:{meldungen[0]}')
+                    continue
+                self.assertEqual(s.text('Tabellenstand'), f'{datei.name}: gerechnet.')
+                self.assertEqual(s.herunterladen(), lauf.stdout)
+                liste = s.js('return [...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)')
+                self.assertEqual(liste, [f'Zeile {z}' for z in meldungen])
 
     def test_escape_beendet_die_tabelle(self):
         s = self.seite
@@ -645,6 +673,20 @@ class Tabellenwerke(Seitentest):
                     herunter, fehler = self.hochladen(datei, werke)
                     self.assertEqual(fehler, erwartet)
                     self.assertEqual(herunter, lauf.stdout)
+
+
+    def test_wenige_lange_zeilen_im_ersten_stueck(self):
+        """Fewer than a block's rows in the first piece read, with a header whose names
+        stand in another order: on 4 workers the command line's download."""
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'namen.csv'
+            zeilen = ['name,k2,k1\n'] + [f'"{"N" * 300}{i}",{i % 40},{i % 30}\n' for i in range(300)]
+            datei.write_bytes(''.join(zeilen).encode())
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=True)
+            herunter, fehler = self.hochladen(datei, 4)
+            self.assertEqual(herunter, lauf.stdout)
+            self.assertEqual(fehler[1:], [])
 
 
 class Englisch(Seitentest):

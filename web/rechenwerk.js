@@ -19,14 +19,16 @@
 //   page -> worker  {art: 'lesen', auftrag}: a new table
 //   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece, or
 //                   {art: 'stueck', auftrag, ende: true} the end
-//   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende[, plan:
+//   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende, zurueck[, plan:
 //                    Uint8Array][, kopf: Uint8Array][, kopffehler, kopffehlerzeile]}
 //                   the blocks of rows the piece gave, the plan of the columns when it
-//                   changed, the CSV header once known, and why nothing can be computed
+//                   changed, the CSV header once known, and why nothing can be computed;
+//                   zurueck is the piece itself, handed back
 // The computing workers compute blocks:
 //   page -> worker  {art: 'plan', auftrag, plan: Uint8Array, dezimal, tausender}
 //   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array}
-//   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...]}
+//   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...],
+//                    zurueck: the block's bytes, handed back}
 
 import plenvokatmodul from './plenvokat.js';
 
@@ -89,8 +91,8 @@ function stueck(m, a) {
   for (let i = 0; i < anzahl; ++i) {
     bloecke.push(kopie(m, m._plenvokat_tabelle_block(i), m._plenvokat_tabelle_blocklaenge(i)));
   }
-  const antwort = { art: 'gelesen', auftrag: a.auftrag, bloecke, ende: Boolean(a.ende) };
-  const weg = bloecke.map((b) => b.buffer);
+  const antwort = { art: 'gelesen', auftrag: a.auftrag, bloecke, ende: Boolean(a.ende), zurueck: a.daten };
+  const weg = bloecke.map((b) => b.buffer).concat(a.daten ? [a.daten.buffer] : []);
   if (m._plenvokat_tabelle_planneu()) {
     antwort.plan = kopie(m, m._plenvokat_tabelle_plan(), m._plenvokat_tabelle_planlaenge());
   }
@@ -121,7 +123,10 @@ function block(m, a) {
   for (let i = 0; i < anzahl; ++i) {
     meldungen.push([m._plenvokat_tabelle_meldungszeile(i), m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
   }
-  return [{ art: 'block', auftrag: a.auftrag, nummer: a.nummer, ausgabe, meldungen }, [ausgabe.buffer]];
+  // The block's bytes go back with the answer: freed in one place, the page's, instead
+  // of waiting in each worker for its own collection of garbage.
+  return [{ art: 'block', auftrag: a.auftrag, nummer: a.nummer, ausgabe, meldungen, zurueck: a.daten },
+    [ausgabe.buffer, a.daten.buffer]];
 }
 
 const arten = { rechnen: (m, a) => [rechnen(m, a), []], lesen, stueck, plan, block };

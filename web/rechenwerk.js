@@ -17,8 +17,8 @@
 //   page -> worker  {art: 'modul', modul: WebAssembly.Module}
 // The reading worker feeds the file to the table's core (tabelle.cpp):
 //   page -> worker  {art: 'lesen', auftrag}: a new table
-//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece, or
-//                   {art: 'stueck', auftrag, ende: true} the end
+//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array, leer} the next piece, or
+//                   {art: 'stueck', auftrag, ende: true} the end; leer: buffers to copy into
 //   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende, zurueck[, plan:
 //                    Uint8Array][, kopf: Uint8Array][, kopffehler, kopffehlerzeile]}
 //                   the blocks of rows the piece gave, the plan of the columns when it
@@ -26,7 +26,7 @@
 //                   zurueck is the piece itself, handed back
 // The computing workers compute blocks:
 //   page -> worker  {art: 'plan', auftrag, plan: Uint8Array, dezimal, tausender}
-//   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array}
+//   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array, leer}
 //   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...],
 //                    zurueck: the block's bytes, handed back}
 
@@ -72,7 +72,24 @@ function eingeben(m, daten) {
   m.HEAPU8.set(daten, ziel);
 }
 
-const kopie = (m, anfang, laenge) => m.HEAPU8.slice(anfang, anfang + laenge);
+// Buffers the page hands back (leer), for the next copies out of the module: fewer new
+// buffers leave less garbage to each worker's collector.
+const vorrat = [];
+
+function annehmen(leer) {
+  vorrat.push(...(leer ?? []));
+  vorrat.splice(0, Math.max(0, vorrat.length - 8));
+}
+
+function kopie(m, anfang, laenge) {
+  const i = laenge >= 4096 ? vorrat.findIndex((b) => b.byteLength >= laenge) : -1;
+  if (i < 0) {
+    return m.HEAPU8.slice(anfang, anfang + laenge);
+  }
+  const ziel = new Uint8Array(vorrat.splice(i, 1)[0], 0, laenge);
+  ziel.set(m.HEAPU8.subarray(anfang, anfang + laenge));
+  return ziel;
+}
 
 let kopfgegeben = false;
 
@@ -83,6 +100,7 @@ function lesen(m) {
 }
 
 function stueck(m, a) {
+  annehmen(a.leer);
   if (!a.ende) {
     eingeben(m, a.daten);
   }
@@ -116,6 +134,7 @@ function plan(m, a) {
 }
 
 function block(m, a) {
+  annehmen(a.leer);
   eingeben(m, a.daten);
   const anzahl = m._plenvokat_tabelle_rechnen();
   const ausgabe = kopie(m, m._plenvokat_tabelle_ausgabe(), m._plenvokat_tabelle_ausgabelaenge());

@@ -138,7 +138,8 @@ function vorbereiten() {
 // The output in order: parts gathered, and from time to time put into a Blob, which
 // the browser may keep outside the page's memory.
 class Ausgabe {
-  constructor() {
+  constructor(frei) {
+    this.frei = frei;  // takes the parts' buffers once they are in the Blob
     this.bloecke = [];
     this.offen = [];
     this.offenbytes = 0;
@@ -154,7 +155,8 @@ class Ausgabe {
 
   binden() {
     if (this.offen.length > 0) {
-      this.bloecke.push(new Blob(this.offen));
+      this.bloecke.push(new Blob(this.offen));  // a copy: the buffers may be used again
+      this.offen.forEach((teil) => this.frei(teil.buffer));
       this.offen = [];
       this.offenbytes = 0;
     }
@@ -206,7 +208,18 @@ async function tabellerechnen(datei, trenner) {
   const wartend = [];       // blocks not handed out yet: {nummer, daten}
   const fertig = new Map();  // computed blocks waiting for those before them
   const groessen = new Map();  // each block's bytes and input, until written
-  const ausgabe = new Ausgabe();
+  // Buffers handed back, passed on to be copied into: the reader's blocks come back from
+  // the computing workers, the pieces and the outputs go to them.
+  const fuerleser = [];
+  const fuerrechner = [];
+  const fuerdatei = [];  // the pieces, to read into again
+  const ablegen = (vorrat, puffer) => {
+    if (puffer && vorrat.length < 16) {
+      vorrat.push(puffer);
+    }
+  };
+  const nehmen = (vorrat) => vorrat.splice(0, 2);
+  const ausgabe = new Ausgabe((puffer) => ablegen(fuerrechner, puffer));
   const meldungen = [];     // [zeile, text], the first hoechstensgezeigt
   let meldungszahl = 0;
   let bloecke = 0;          // blocks made
@@ -226,7 +239,9 @@ async function tabellerechnen(datei, trenner) {
       }
       const b = wartend.shift();
       e.offen += 1;
-      e.w.postMessage({ art: 'block', auftrag: nummer, nummer: b.nummer, daten: b.daten }, [b.daten.buffer]);
+      const leer = nehmen(fuerrechner);
+      e.w.postMessage({ art: 'block', auftrag: nummer, nummer: b.nummer, daten: b.daten, leer },
+        [b.daten.buffer, ...leer]);
     }
   };
   const schreiben = () => {
@@ -252,6 +267,7 @@ async function tabellerechnen(datei, trenner) {
     }
     if (a.art === 'gelesen') {
       imleser -= 1;
+      ablegen(a.zurueck?.buffer.byteLength === stueckgroesse ? fuerdatei : fuerrechner, a.zurueck?.buffer);
       kopffehler ??= a.kopffehler ? a : null;
       kopf ??= a.kopf ?? null;
       if (a.plan) {
@@ -265,6 +281,7 @@ async function tabellerechnen(datei, trenner) {
       }
       leseende ||= a.ende;
     } else if (a.art === 'block') {
+      ablegen(fuerleser, a.zurueck?.buffer);
       fertig.set(a.nummer, a);
       werke.find((e) => e.w === ereignis.target).offen -= 1;
       schreiben();
@@ -288,17 +305,35 @@ async function tabellerechnen(datei, trenner) {
     w.onerror = () => ausgefallen(l, datei);
   });
 
-  // The next piece is read while the one before is cut.
-  const lesen = (von, groesse) => datei.slice(von, von + groesse).arrayBuffer();
+  // The next piece is read while the one before is cut, into a buffer handed back by
+  // the reading worker where the browser reads into given buffers.
+  let strom = null;
+  try {
+    strom = datei.stream().getReader({ mode: 'byob' });
+  } catch {
+    strom = null;
+  }
+  const lesen = async (von, groesse) => {
+    if (strom === null) {
+      return new Uint8Array(await datei.slice(von, von + groesse).arrayBuffer());
+    }
+    const puffer = fuerdatei.pop() ?? new ArrayBuffer(stueckgroesse);
+    const { value } = await strom.read(new Uint8Array(puffer, 0, Math.min(groesse, puffer.byteLength)));
+    return value ?? new Uint8Array(0);
+  };
   let von = 0;
   let naechstes = lesen(0, erstesstueck);
   let lesefehler = null;
   while (von < datei.size) {
     let daten = null;
     try {
-      daten = new Uint8Array(await naechstes);
+      daten = await naechstes;
     } catch (fehler) {
       lesefehler = fehler;
+      break;
+    }
+    if (daten.length === 0) {
+      lesefehler = new Error('die Datei ist kürzer geworden');
       break;
     }
     von += daten.length;
@@ -311,7 +346,8 @@ async function tabellerechnen(datei, trenner) {
       break;
     }
     imleser += 1;
-    leser.postMessage({ art: 'stueck', auftrag: nummer, daten }, [daten.buffer]);
+    const leer = nehmen(fuerleser);
+    leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer }, [daten.buffer, ...leer]);
   }
   if (kopffehler === null && lesefehler === null) {
     imleser += 1;

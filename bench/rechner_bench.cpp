@@ -9,9 +9,9 @@
 //   thread and on all cores side by side, without and with --intervall --test;
 //   target: all cores >= 0.8 x cores x one, either way.
 // - Speicher: the program's peak RSS for 10^5 to 10^7 rows; target below 50 MB and flat.
-#include "csvleser.h"
 #include "ergebnis.h"
 #include "rechenzustand.h"
+#include "tabellenkern.h"
 #include "zeile.h"
 
 #include <benchmark/benchmark.h>
@@ -70,49 +70,38 @@ std::string alstabelle(const std::vector<Paar>& paare)
     return text;
 }
 
-// One row's work as the program does it, on one thread: read the records, compute,
-// write the rows. The rows go to /dev/null in blocks, as they would to a pipe.
-class Zeilenarbeit : public Datensatzziel {
+// One row's work as the program does it, on one thread: the table's core reads the
+// records into blocks, each block is computed and written. The rows go to /dev/null in
+// blocks, as they would to a pipe.
+class Zeilenarbeit : public Blockziel {
 public:
     Zeilenarbeit(Rechenzustand& z, int nichts) : z_(z), nichts_(nichts) {}
-    Zeilenarbeit(const Zeilenarbeit&) = delete;
-    Zeilenarbeit& operator=(const Zeilenarbeit&) = delete;
-    ~Zeilenarbeit() { benchmark::DoNotOptimize(::write(nichts_, ausgabe_.data(), ausgabe_.size())); }
 
-    void datensatz(const Datensatz& satz) override
+    bool block(Zeilenblock& b) override
     {
-        if (leser_.lies(satz.felder, zeile_, durch_, grund_) != Zeilenart::daten) {
-            return;
-        }
-        berechnen(zeile_, false, {}, z_, e_);
-        zeileschreiben(form_, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
-        if (ausgabe_.size() > 60'000) {
-            benchmark::DoNotOptimize(::write(nichts_, ausgabe_.data(), ausgabe_.size()));
-            ausgabe_.clear();
-        }
+        ergebnis_.leeren();
+        blockrechnen(weise_, b, z_, e_, ergebnis_);
+        benchmark::DoNotOptimize(::write(nichts_, ergebnis_.ausgabe.data(), ergebnis_.ausgabe.size()));
+        return true;
     }
 
 private:
     Rechenzustand& z_;
     int nichts_;
-    Tabellenleser leser_;
     Ergebnis e_;
-    Zeile zeile_;
-    Durchreiche durch_;
-    std::string grund_;
-    std::string ausgabe_;
-    const Ausgabeform form_{Format::csv, false};
+    Blockergebnis ergebnis_;
+    const Rechenweise weise_{};
 };
 
 void zeilenverarbeiten(std::string_view tabelle, Rechenzustand& z, int nichts)
 {
     Zeilenarbeit arbeit(z, nichts);
-    Csvleser leser(arbeit);
+    Tabellenkern kern(arbeit, Rechenweise{});
     constexpr std::size_t stueck = 64 * 1024;
     for (std::size_t p = 0; p < tabelle.size(); p += stueck) {
-        leser.stueck(tabelle.substr(p, stueck));
+        kern.stueck(tabelle.substr(p, stueck));
     }
-    leser.ende();
+    kern.ende();
 }
 
 // The row's computations alone: the series and the accurate probability.

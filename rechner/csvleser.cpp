@@ -3,9 +3,6 @@
 
 #include "csvleser.h"
 
-#include <csv.h>
-
-#include <new>
 #include <string>
 #include <utility>
 
@@ -20,113 +17,59 @@ bool zeilenendezeichen(char c)
     return c == '\r' || c == '\n';
 }
 
-// What the byte loop must look at; all other bytes go to libcsv as they come.
-bool besonders(char c)
+const std::string& zulang(bool inanfuehrung)
 {
-    return c == '"' || c == '#' || zeilenendezeichen(c);
+    static const std::string grund = "row longer than " + std::to_string(hoechstzeilenlaenge) + " bytes";
+    static const std::string offen = grund + ": a double quote not closed?";
+    return inanfuehrung ? offen : grund;
 }
 
 }  // namespace
 
-void Csvleser::Freigabe::operator()(csv_parser* p) const
+// While the delimiter is not known, each of ',', ';' and tab separates fields, so that
+// quotes are told from text as they will be; the first line is then read again.
+bool Csvleser::istrenner(char c) const
 {
-    csv_free(p);
-    delete p;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of a unique_ptr
-}
-
-Csvleser::Csvleser(Datensatzziel& ziel) : ziel_(ziel) {}
-
-Csvleser::~Csvleser() = default;
-
-void Csvleser::neuerparser()
-{
-    if (!parser_) {
-        parser_.reset(new csv_parser{});  // NOLINT(cppcoreguidelines-owning-memory)
-    } else {
-        csv_free(parser_.get());
+    switch (trenner_) {
+    case '\0':
+        return c == ',' || c == ';' || c == '\t';
+    default:
+        return c == trenner_;
     }
-    // Strict: a double quote inside an unquoted field, or text after a closing one, is a
-    // fault of the record instead of a guess. An empty unquoted field comes as a null
-    // pointer, so that blank-separated fields can drop the empty ones between blanks.
-    csv_init(parser_.get(), CSV_STRICT | CSV_STRICT_FINI | CSV_EMPTY_IS_NULL);
-    csv_set_delim(parser_.get(), static_cast<unsigned char>(trenner_));
 }
 
-bool Csvleser::trennersuchen(bool eingabeende)
+bool Csvleser::istblank(char c) const
 {
+    return (c == ' ' || c == '\t') && !istrenner(c);
+}
+
+void Csvleser::stueck(std::string_view daten)
+{
+    if (trenner_ != '\0') {
+        verarbeiten(daten);
+        return;
+    }
+    std::size_t neu = anfang_.size();
+    anfang_.append(daten);
     if (!bomgeprueft_) {
-        if (anfang_.size() < bom.size() && bom.starts_with(anfang_) && !eingabeende) {
-            return false;
+        if (anfang_.size() < bom.size() && bom.starts_with(anfang_)) {
+            return;
         }
+        bomgeprueft_ = true;
         if (anfang_.starts_with(bom)) {
             anfang_.erase(0, bom.size());
         }
-        bomgeprueft_ = true;
+        neu = 0;
     }
-    std::size_t komma = 0;
-    std::size_t semikolon = 0;
-    std::size_t tab = 0;
-    bool inhalt = false;
-    bool anfuehrung = false;
-    bool kommentar = false;
-    bool feldanfang = true;  // a double quote here opens a quoted field
-    std::size_t zeilenbeginn = 0;
-    bool gefunden = false;
-    auto neuezeile = [&](std::size_t beginn) {
-        komma = semikolon = tab = 0;
-        inhalt = anfuehrung = kommentar = false;
-        feldanfang = true;
-        zeilenbeginn = beginn;
-    };
-    for (std::size_t q = 0; q < anfang_.size() && !gefunden; ++q) {
-        const char c = anfang_[q];
-        if (anfuehrung) {
-            if (c == '"') {
-                anfuehrung = false;
-                feldanfang = true;  // "" inside quotes opens them again at once
-            } else if (q - zeilenbeginn >= hoechstzeilenlaenge) {
-                // A quote not closed: the reading starts again after the next line end.
-                const std::size_t umbruch = anfang_.find_first_of("\r\n", q);
-                if (umbruch == std::string::npos) {
-                    if (!eingabeende && anfang_.size() <= 4 * hoechstzeilenlaenge) {
-                        return false;
-                    }
-                    break;  // then the delimiter of what there is
-                }
-                neuezeile(umbruch + 1);
-                q = umbruch;
-            }
-            continue;
-        }
-        if (zeilenendezeichen(c)) {
-            if (inhalt) {
-                gefunden = true;
-            } else {
-                neuezeile(q + 1);
-            }
-            continue;
-        }
-        if (kommentar || c == ' ') {
-            continue;
-        }
-        if (c == '#') {
-            kommentar = true;
-            continue;
-        }
-        if (c == '"' && feldanfang) {
-            anfuehrung = true;
-            inhalt = true;
-            continue;
-        }
-        feldanfang = c == ',' || c == ';' || c == '\t';
-        komma += c == ',' ? 1 : 0;
-        semikolon += c == ';' ? 1 : 0;
-        tab += c == '\t' ? 1 : 0;
-        inhalt = inhalt || c != '\t';
+    verarbeiten(std::string_view(anfang_).substr(neu));
+    if (gewaehlt_ || anfang_.size() > 4 * hoechstzeilenlaenge) {  // else the delimiter of what there is
+        trennerwaehlen();
     }
-    if (!gefunden && !eingabeende && anfang_.size() - zeilenbeginn <= hoechstzeilenlaenge) {
-        return false;  // the first line is not complete yet
-    }
+}
+
+void Csvleser::trennerwaehlen()
+{
+    const auto [komma, semikolon, tab] = zaehler_;
     if (komma == 0 && semikolon == 0 && tab == 0) {
         trenner_ = ' ';
     } else if (komma >= semikolon && komma >= tab) {
@@ -134,197 +77,272 @@ bool Csvleser::trennersuchen(bool eingabeende)
     } else {
         trenner_ = semikolon >= tab ? ';' : '\t';
     }
-    neuerparser();
-    return true;
-}
-
-void Csvleser::stueck(std::string_view daten)
-{
-    if (trenner_ == '\0') {
-        anfang_.append(daten);
-        if (!trennersuchen(false)) {
-            return;
-        }
-        anfangverarbeiten();
-        return;
-    }
-    verarbeiten(daten);
+    zeile_ = 1;
+    cr_ = false;
+    neuersatz();
+    verarbeiten(anfang_);  // with the delimiter known, nothing writes to anfang_
+    anfang_.clear();
+    anfang_.shrink_to_fit();
 }
 
 void Csvleser::ende()
 {
     if (trenner_ == '\0') {
-        trennersuchen(true);
-        anfangverarbeiten();
+        if (!bomgeprueft_ && anfang_.starts_with(bom)) {
+            anfang_.erase(0, bom.size());
+        }
+        bomgeprueft_ = true;
+        trennerwaehlen();
     }
-    if (verworfen_) {
-        melden(grund_);
-    } else if (inanfuehrung_) {
-        melden("double quote not closed");
-    } else if (!satzanfang_) {
-        csv_fini(parser_.get(), feldfertig, satzfertig, this);
+    if (satzlaenge_ > hoechstzeilenlaenge && zustand_ != Zustand::verworfen) {
+        fehler(zulang(zustand_ == Zustand::anfuehrung));
     }
-    verworfen_ = false;
-    inanfuehrung_ = false;
-    kommentar_ = false;
-    satzanfang_ = true;
-    neuerparser();
-}
-
-void Csvleser::anfangverarbeiten()
-{
-    verarbeiten(anfang_);  // the delimiter is known: anfang_ is not touched again
-    anfang_.clear();
-    anfang_.shrink_to_fit();
+    switch (zustand_) {
+    case Zustand::anfuehrung:
+        fehler("double quote not closed");
+        break;
+    case Zustand::feldanfang:
+        if (feldoffen_) {
+            enden_.push_back(text_.size());
+        }
+        satzende();
+        break;
+    case Zustand::feld:
+    case Zustand::anfuehrungzu:
+    case Zustand::nachfeld:
+        feldende();
+        satzende();
+        break;
+    case Zustand::kommentar:
+        satzende();
+        break;
+    case Zustand::verworfen:
+        break;
+    }
+    cr_ = false;
+    neuersatz();
 }
 
 void Csvleser::verarbeiten(std::string_view daten)
 {
+    const bool probe = trenner_ == '\0';
     const char* p = daten.data();
     const char* const schluss = p + daten.size();
     while (p < schluss) {
+        if (probe && gewaehlt_) {
+            return;
+        }
+        const char c = *p;
         if (cr_) {
             cr_ = false;
-            if (*p == '\n') {  // CR LF: one line end
-                if (inanfuehrung_) {
-                    fuettern(p, 1);
+            if (c == '\n') {  // CR LF: one line end
+                if (zustand_ == Zustand::anfuehrung) {
+                    text_ += c;
+                    ++satzlaenge_;
                 }
                 ++p;
                 continue;
             }
         }
-        if (verworfen_ || kommentar_) {
+        if (satzlaenge_ > hoechstzeilenlaenge && zustand_ != Zustand::verworfen) {
+            if (probe) {  // the delimiter from the next line
+                zustand_ = Zustand::verworfen;
+                zaehler_ = {};
+                inhalt_ = false;
+                continue;
+            }
+            fehler(zulang(zustand_ == Zustand::anfuehrung));
+            continue;
+        }
+        switch (zustand_) {
+        case Zustand::kommentar:
+        case Zustand::verworfen: {
             while (p < schluss && !zeilenendezeichen(*p)) {
                 ++p;
             }
-            if (p == schluss) {
-                return;
+            if (p < schluss) {
+                zeilenende(*p++);
             }
-            cr_ = *p == '\r';
-            ++p;
-            zeilenende();
             continue;
         }
+        case Zustand::anfuehrung: {
+            const char* q = p;
+            while (q < schluss && *q != '"' && !zeilenendezeichen(*q)) {
+                ++q;
+            }
+            if (q > p) {
+                text_.append(p, q);
+                satzlaenge_ += static_cast<std::size_t>(q - p);
+                p = q;
+                continue;
+            }
+            if (c == '"') {
+                zustand_ = Zustand::anfuehrungzu;
+                inhaltsende_ = text_.size();
+            } else {  // a line end inside a quoted field is part of it
+                text_ += c;
+                ++zeile_;
+                cr_ = c == '\r';
+            }
+            ++satzlaenge_;
+            ++p;
+            continue;
+        }
+        case Zustand::anfuehrungzu:
+            if (c == '"') {  // "" inside quotes
+                text_ += c;
+                zustand_ = Zustand::anfuehrung;
+                ++satzlaenge_;
+                ++p;
+            } else {
+                zustand_ = Zustand::nachfeld;
+            }
+            continue;
+        case Zustand::nachfeld:
+        case Zustand::feldanfang:
+        case Zustand::feld:
+            break;
+        }
+        if (zeilenendezeichen(c)) {
+            if (zustand_ != Zustand::feldanfang) {
+                feldende();
+            } else if (feldoffen_) {
+                enden_.push_back(text_.size());
+            }
+            zeilenende(c);
+            ++p;
+            continue;
+        }
+        ++satzlaenge_;
+        ++p;
+        inhalt_ = inhalt_ || (c != '\t' && c != ' ' && c != '#');
+        if (istrenner(c)) {
+            if (probe) {
+                ++zaehler_[c == ',' ? 0 : c == ';' ? 1 : 2];
+            }
+            if (trenner_ == ' ') {  // runs of spaces: one separator, no empty fields
+                if (zustand_ != Zustand::feldanfang) {
+                    feldende();
+                }
+                zustand_ = Zustand::feldanfang;
+                feldoffen_ = false;
+                continue;
+            }
+            if (zustand_ == Zustand::feldanfang) {
+                enden_.push_back(text_.size());
+            } else {
+                feldende();
+            }
+            zustand_ = Zustand::feldanfang;
+            feldoffen_ = true;
+            continue;
+        }
+        if (istblank(c)) {
+            if (zustand_ == Zustand::feld) {
+                text_ += c;  // inside the field, or cut off at its end
+            }
+            continue;
+        }
+        if (c == '#') {
+            if (zustand_ == Zustand::feld && inhaltsende_ == text_.size() && !probe) {
+                fehler("\"#\" inside a field: put the field in double quotes, or a blank before a comment");
+                continue;
+            }
+            if (zustand_ != Zustand::feldanfang) {
+                feldende();
+            } else if (feldoffen_) {
+                enden_.push_back(text_.size());
+            }
+            zustand_ = Zustand::kommentar;
+            continue;
+        }
+        switch (zustand_) {
+        case Zustand::feldanfang:
+            if (c == '"') {
+                zustand_ = Zustand::anfuehrung;
+                continue;
+            }
+            zustand_ = Zustand::feld;
+            break;
+        case Zustand::nachfeld:
+            if (!probe) {
+                fehler("text after a closing double quote");
+                continue;
+            }
+            zustand_ = Zustand::feld;
+            break;
+        default:
+            if (c == '"' && !probe) {
+                fehler("double quote inside a field that does not begin with one");
+                continue;
+            }
+            break;
+        }
+        // Unquoted text up to the next byte that means something.
         const char* q = p;
-        while (q < schluss && !besonders(*q)) {
+        while (q < schluss && *q != '"' && *q != '#' && !zeilenendezeichen(*q) && !istrenner(*q) && !istblank(*q)) {
             ++q;
         }
-        if (q > p) {
-            fuettern(p, static_cast<std::size_t>(q - p));
-            p = q;
-            continue;  // verworfen_ may have changed
-        }
-        const char c = *p;
-        if (c == '"') {
-            inanfuehrung_ = !inanfuehrung_;
-            fuettern(p, 1);
-        } else if (c == '#') {
-            if (inanfuehrung_) {
-                fuettern(p, 1);
-            } else {
-                kommentar_ = true;
-            }
-        } else if (inanfuehrung_) {  // a line end inside a quoted field is part of it
-            fuettern(p, 1);
-            ++zeile_;
-            cr_ = c == '\r';
-        } else {
-            cr_ = c == '\r';
-            ++p;
-            zeilenende();
-            continue;
-        }
-        ++p;
+        text_ += c;
+        text_.append(p, q);
+        satzlaenge_ += static_cast<std::size_t>(q - p);
+        inhaltsende_ = text_.size();
+        p = q;
     }
 }
 
-void Csvleser::fuettern(const char* anfang, std::size_t laenge)
+void Csvleser::feldende()
 {
-    if (verworfen_) {
-        return;
-    }
-    if (satzanfang_) {
-        satzanfang_ = false;
-        satzzeile_ = zeile_;
-        satzlaenge_ = 0;
-    }
-    if (satzlaenge_ + laenge > hoechstzeilenlaenge) {
-        std::string grund = "row longer than " + std::to_string(hoechstzeilenlaenge) + " bytes";
-        if (inanfuehrung_) {
-            grund += ": a double quote not closed?";
-        }
-        verwerfen(std::move(grund));
-        return;
-    }
-    satzlaenge_ += laenge;
-    if (csv_parse(parser_.get(), anfang, laenge, feldfertig, satzfertig, this) < laenge) {
-        if (csv_error(parser_.get()) == CSV_ENOMEM) {
-            throw std::bad_alloc();
-        }
-        verwerfen(parser_->pstate == 3 ? "text after a closing double quote"
-                                       : "double quote inside a field that does not begin with one");
-    }
+    text_.resize(inhaltsende_);
+    enden_.push_back(text_.size());
 }
 
-void Csvleser::verwerfen(std::string grund)
+void Csvleser::zeilenende(char c)
 {
-    verworfen_ = true;
-    grund_ = std::move(grund);
-    inanfuehrung_ = false;
-    kommentar_ = false;
-    text_.clear();
-    enden_.clear();
-    neuerparser();
-}
-
-void Csvleser::zeilenende()
-{
-    if (verworfen_) {
-        melden(grund_);
-        verworfen_ = false;
-    } else if (!satzanfang_) {
-        const char lf = '\n';
-        csv_parse(parser_.get(), &lf, 1, feldfertig, satzfertig, this);
-    }
-    kommentar_ = false;
-    satzanfang_ = true;
     ++zeile_;
+    cr_ = c == '\r';
+    if (zustand_ != Zustand::verworfen) {
+        satzende();
+    }
+    neuersatz();
 }
 
-void Csvleser::melden(std::string_view fehler)
+void Csvleser::satzende()
+{
+    if (trenner_ == '\0') {
+        gewaehlt_ = inhalt_;
+        if (!inhalt_) {
+            zaehler_ = {};
+        }
+    } else if (!enden_.empty()) {
+        felder_.clear();
+        std::size_t von = 0;
+        for (const std::size_t bis : enden_) {
+            felder_.emplace_back(text_.data() + von, bis - von);
+            von = bis;
+        }
+        ziel_.datensatz(Datensatz{satzzeile_, felder_, {}});
+    }
+    neuersatz();
+}
+
+void Csvleser::fehler(std::string_view grund)
+{
+    ziel_.datensatz(Datensatz{satzzeile_, {}, grund});
+    text_.clear();
+    enden_.clear();
+    zustand_ = Zustand::verworfen;
+}
+
+void Csvleser::neuersatz()
 {
     text_.clear();
     enden_.clear();
-    ziel_.datensatz(Datensatz{satzzeile_, {}, fehler});
-}
-
-void Csvleser::feldfertig(void* text, std::size_t laenge, void* selbst)
-{
-    auto& l = *static_cast<Csvleser*>(selbst);
-    if (text == nullptr && l.trenner_ == ' ') {
-        return;  // between two blanks, not a field
-    }
-    if (text != nullptr) {
-        l.text_.append(static_cast<const char*>(text), laenge);
-    }
-    l.enden_.push_back(l.text_.size());
-}
-
-void Csvleser::satzfertig(int /*zeichen*/, void* selbst)
-{
-    auto& l = *static_cast<Csvleser*>(selbst);
-    if (l.enden_.empty()) {
-        return;
-    }
-    l.felder_.clear();
-    std::size_t von = 0;
-    for (const std::size_t bis : l.enden_) {
-        l.felder_.emplace_back(l.text_.data() + von, bis - von);
-        von = bis;
-    }
-    l.ziel_.datensatz(Datensatz{l.satzzeile_, l.felder_, {}});
-    l.text_.clear();
-    l.enden_.clear();
+    zustand_ = Zustand::feldanfang;
+    feldoffen_ = false;
+    satzlaenge_ = 0;
+    inhaltsende_ = 0;
+    satzzeile_ = zeile_;
 }
 
 }  // namespace plenvokat::rechner

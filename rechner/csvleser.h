@@ -1,24 +1,24 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The table's bytes as records: RFC 4180 by libcsv, with the delimiter taken from the
-// first line, comments, and a bound on a record's length. No threads and no file
-// descriptors: the same bytes give the same records wherever this runs.
+// The table's bytes as records: RFC 4180 by one state machine, with the delimiter taken
+// from the first line, comments, and a bound on a record's length. No threads and no
+// file descriptors: the same bytes give the same records wherever this runs, however
+// they are cut into pieces.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct csv_parser;
-
 namespace plenvokat::rechner {
 
-inline constexpr std::size_t hoechstzeilenlaenge = 4096;
+// A record's bytes at most: a header of 10,000 named columns fits.
+inline constexpr std::size_t hoechstzeilenlaenge = std::size_t{1} << 20;
 
 // One record. Either its fields (at least one), or fehler, why it could not be read.
 struct Datensatz {
@@ -41,15 +41,14 @@ protected:
 // The delimiter is the one of ',', ';' and tab found most often (outside quotes) in
 // the first line that is neither blank nor a comment; with none of them, fields are
 // separated by runs of blanks. LF, CR LF and a lone CR end a line; a byte-order mark
-// at the very start is skipped. A '#' outside double quotes starts a comment that
-// runs to the line end. Blanks around an unquoted field are not part of it. Blank
-// records are not passed on.
+// at the very start is skipped. A '#' outside double quotes at a field's start or after
+// a blank or a closing quote starts a comment that runs to the line end; directly after
+// a field's text it is a fault of the record. Blanks around an unquoted field are not
+// part of it. Blank records are not passed on. A faulty record is passed on as soon as
+// its fault is seen; reading goes on at the next line end.
 class Csvleser {
 public:
-    explicit Csvleser(Datensatzziel& ziel);
-    ~Csvleser();
-    Csvleser(const Csvleser&) = delete;
-    Csvleser& operator=(const Csvleser&) = delete;
+    explicit Csvleser(Datensatzziel& ziel) : ziel_(ziel) {}
 
     void stueck(std::string_view daten);
     // The end of the input: a last record without its line end still counts.
@@ -59,37 +58,41 @@ public:
     char trenner() const { return trenner_; }
 
 private:
-    struct Freigabe {
-        void operator()(csv_parser* p) const;
+    enum class Zustand : std::uint8_t {
+        feldanfang,    // before a field's first byte; blanks are skipped
+        feld,          // in an unquoted field
+        anfuehrung,    // in a quoted field
+        anfuehrungzu,  // a double quote in a quoted field: closing, or the first of two
+        nachfeld,      // after a closing quote
+        kommentar,     // to the line end
+        verworfen,     // a faulty record, to the line end
     };
 
-    bool trennersuchen(bool eingabeende);
-    void neuerparser();
-    void anfangverarbeiten();
     void verarbeiten(std::string_view daten);
-    void fuettern(const char* anfang, std::size_t laenge);
-    void verwerfen(std::string grund);
-    void zeilenende();
-    void melden(std::string_view fehler);
-
-    static void feldfertig(void* text, std::size_t laenge, void* selbst);
-    static void satzfertig(int zeichen, void* selbst);
+    void zeilenende(char c);
+    void feldende();
+    void satzende();
+    void fehler(std::string_view grund);
+    void neuersatz();
+    void trennerwaehlen();
+    bool istrenner(char c) const;
+    bool istblank(char c) const;
 
     Datensatzziel& ziel_;
-    std::unique_ptr<csv_parser, Freigabe> parser_;
-    char trenner_ = '\0';
-    std::string anfang_;  // the input until the delimiter is known
+    char trenner_ = '\0';  // '\0': still in the first line, found by the same machine
+    std::string anfang_;   // the input until the delimiter is known
     bool bomgeprueft_ = false;
+    bool gewaehlt_ = false;
+    std::array<std::size_t, 3> zaehler_{};  // ',', ';', tab in the first line
+    bool inhalt_ = false;                   // the first line has a byte besides blanks and tabs
 
-    std::uint64_t zeile_ = 1;      // the line being read
-    std::uint64_t satzzeile_ = 1;  // the line the current record began on
-    std::size_t satzlaenge_ = 0;   // its bytes so far
-    bool satzanfang_ = true;       // no byte of a record read since the last one ended
-    bool inanfuehrung_ = false;    // inside double quotes
-    bool kommentar_ = false;       // skipping a comment to the line end
-    bool verworfen_ = false;       // skipping a faulty record to the line end
-    bool cr_ = false;              // the last byte was a CR that ended a line
-    std::string grund_;            // why the record is verworfen_
+    Zustand zustand_ = Zustand::feldanfang;
+    bool feldoffen_ = false;  // a delimiter began a field that the line end must close
+    bool cr_ = false;         // the last byte was a CR that ended a line
+    std::uint64_t zeile_ = 1;
+    std::uint64_t satzzeile_ = 1;
+    std::size_t satzlaenge_ = 0;
+    std::size_t inhaltsende_ = 0;  // the unquoted field's text up to its last non-blank byte
 
     std::string text_;  // the current record's fields, one after another
     std::vector<std::size_t> enden_;

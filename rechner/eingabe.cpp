@@ -18,7 +18,7 @@ int eingabeoeffnen(const std::string& datei)
 {
     const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw Fehler{Art::eingabe, datei + ": " + std::strerror(errno)};
+        throw Fehler{Art::eingabe, namegezeigt(datei) + ": " + std::strerror(errno)};
     }
     return fd;
 }
@@ -31,7 +31,7 @@ std::size_t lesen(int fd, std::span<char> puffer, std::string_view name)
             return static_cast<std::size_t>(n);
         }
         if (errno != EINTR) {
-            throw Fehler{Art::eingabe, std::string(name) + ": " + std::strerror(errno)};
+            throw Fehler{Art::eingabe, namegezeigt(name) + ": " + std::strerror(errno)};
         }
     }
 }

@@ -120,6 +120,39 @@ std::string kurztext(double v)
 
 namespace {
 
+// The bytes of the valid UTF-8 sequence text begins with (no overlong form, no
+// surrogate, nothing above U+10FFFF), or 0.
+std::size_t utf8laenge(std::string_view text)
+{
+    const auto b = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char erstes = b(0);
+    std::size_t laenge = 0;
+    unsigned char unten = 0x80;
+    unsigned char oben = 0xBF;
+    if (erstes >= 0xC2 && erstes <= 0xDF) {
+        laenge = 2;
+    } else if (erstes >= 0xE0 && erstes <= 0xEF) {
+        laenge = 3;
+        unten = erstes == 0xE0 ? 0xA0 : 0x80;
+        oben = erstes == 0xED ? 0x9F : 0xBF;
+    } else if (erstes >= 0xF0 && erstes <= 0xF4) {
+        laenge = 4;
+        unten = erstes == 0xF0 ? 0x90 : 0x80;
+        oben = erstes == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < laenge || b(1) < unten || b(1) > oben) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < laenge; ++k) {
+        if (b(k) < 0x80 || b(k) > 0xBF) {
+            return 0;
+        }
+    }
+    return laenge;
+}
+
 // Collects one row, then appends it to the output at once.
 class Zeilenschreiber {
 public:
@@ -173,13 +206,27 @@ public:
             roh(text);
         }
     }
+    // JSON is UTF-8: a byte that does not belong to a valid sequence becomes U+FFFD.
     void json(std::string_view text)
     {
         char* p = p_;
         *p++ = '"';
-        for (const char c : text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
             const auto u = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
+            if (u >= 0x80) {
+                const std::size_t laenge = utf8laenge(text.substr(i));
+                if (laenge == 0) {
+                    for (const char r : std::string_view("\xEF\xBF\xBD")) {
+                        *p++ = r;
+                    }
+                } else {
+                    for (std::size_t k = 0; k < laenge; ++k) {
+                        *p++ = text[i + k];
+                    }
+                    i += laenge - 1;
+                }
+            } else if (c == '"' || c == '\\') {
                 *p++ = '\\';
                 *p++ = c;
             } else if (u < 0x20) {
@@ -438,7 +485,11 @@ void zeileschreiben(const Ausgabeform& form, const Spaltenplan& plan, const Zeil
     Zellen z(s, csv);
     std::size_t frei = 0;
     for (std::size_t i = 0; i < plan.spalten.size(); ++i) {
-        z.feld(plan.namen[i]);
+        if (!csv && plan.namen[i].empty()) {
+            z.feld(std::to_string(i + 1));  // a column without a name, by its number
+        } else {
+            z.feld(plan.namen[i]);
+        }
         switch (plan.spalten[i]) {
         case Spalte::k1:
             z.zahl(zeile.k1);

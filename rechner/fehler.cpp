@@ -3,9 +3,28 @@
 
 #include "fehler.h"
 
+#include "hexziffern.h"
+
 #include <cstdio>
 
 namespace plenvokat::rechner {
+
+std::string namegezeigt(std::string_view name)
+{
+    std::string aus;
+    aus.reserve(name.size());
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            const auto hex = hexziffern(b);
+            aus += "\\x";
+            aus.append(hex.data(), hex.size());
+        } else {
+            aus += c;
+        }
+    }
+    return aus;
+}
 
 int status(Art art)
 {

@@ -26,6 +26,10 @@ struct Fehler {
     std::string text;  // without the program's name and the line end
 };
 
+// A file's name as a message shows it: control bytes as \xNN, so that a name with a
+// line break stays on the message's one line.
+std::string namegezeigt(std::string_view name);
+
 // The exit status of a run that ended with a fault of this kind.
 int status(Art art);
 

@@ -27,12 +27,37 @@ std::string spalten(std::size_t anzahl)
     return std::to_string(anzahl) + (anzahl == 1 ? " column" : " columns");
 }
 
+// The value in quotes, so that blanks at its ends show.
 std::string feldgrund(std::string_view name, std::string_view was, std::string_view text)
 {
     std::string grund(name);
     grund += was;
+    grund += '"';
     grund += gezeigt(text);
+    grund += '"';
     return grund;
+}
+
+// A count that only the general number syntax reads ("1e3", "1e400"): why it is none.
+std::string zahlgrund(std::string_view text, std::string_view name)
+{
+    std::string_view zahl = text;
+    if (!zahl.empty() && zahl.front() == '+') {
+        zahl.remove_prefix(1);
+    }
+    double wert = 0.0;
+    const auto [ende, fehler] = std::from_chars(zahl.data(), zahl.data() + zahl.size(), wert);
+    const bool gelesen = ende == zahl.data() + zahl.size() && !zahl.empty() && zahl.front() != '-' &&
+                         zahl.front() != '+';
+    if (gelesen && fehler == std::errc::result_out_of_range && zahl.find_first_of("eE") != std::string_view::npos &&
+        zahl[zahl.find_first_of("eE") + 1] != '-') {
+        static const std::string ueber = " is a count above " + std::to_string(hoechstzaehlwert) + ": ";
+        return feldgrund(name, ueber, text);
+    }
+    if (gelesen && fehler == std::errc() && std::isfinite(wert) && wert == std::floor(wert)) {
+        return feldgrund(name, " is a whole number, but counts are written in digits: ", text);
+    }
+    return feldgrund(name, " is not a whole number: ", text);
 }
 
 // The header rule's number: a sign, digits with a point or comma, an exponent. What
@@ -159,7 +184,11 @@ std::optional<std::int32_t> zaehlwertlesen(std::string_view text, std::string_vi
             ++p;
         }
     }
-    if (p != text.size() || (!ziffern && !nachkomma) || !ganz) {
+    if (p != text.size() || (!ziffern && !nachkomma)) {
+        grund = zahlgrund(text, name);
+        return std::nullopt;
+    }
+    if (!ganz) {
         grund = feldgrund(name, " is not a whole number: ", text);
         return std::nullopt;
     }
@@ -177,6 +206,11 @@ std::optional<std::int32_t> zaehlwertlesen(std::string_view text, std::string_vi
 
 std::optional<double> zeitlesen(std::string_view text, std::string_view name, std::string& grund)
 {
+    return tabellenzeitlesen(text, name, grund, Komma::nein);
+}
+
+std::optional<double> tabellenzeitlesen(std::string_view text, std::string_view name, std::string& grund, Komma komma)
+{
     if (text.empty()) {
         grund = std::string(name) + " is empty";
         return std::nullopt;
@@ -185,11 +219,30 @@ std::optional<double> zeitlesen(std::string_view text, std::string_view name, st
     if (zahl.front() == '+') {
         zahl.remove_prefix(1);
     }
+    // "60,5" as German Excel writes it, where a comma cannot be the delimiter.
+    const std::size_t stelle = zahl.find(',');
+    const bool mitkomma = stelle != std::string_view::npos && zahl.find(',', stelle + 1) == std::string_view::npos &&
+                          zahl.find('.') == std::string_view::npos;
+    std::string punkt;
+    if (mitkomma && komma == Komma::dezimal) {
+        punkt = zahl;
+        punkt[stelle] = '.';
+        zahl = punkt;
+    }
     double wert = 0.0;
     const auto [ende, fehler] = gleitkommalesen(zahl.data(), zahl.data() + zahl.size(), wert);
-    if (zahl.empty() || zahl.front() == '-' || zahl.front() == '+' || fehler != std::errc() ||
-        ende != zahl.data() + zahl.size() || !std::isfinite(wert) || wert <= 0.0) {
+    const bool ganz = !zahl.empty() && zahl.front() != '-' && zahl.front() != '+' && ende == zahl.data() + zahl.size();
+    if (ganz && fehler == std::errc::result_out_of_range) {
+        const std::size_t e = zahl.find_first_of("eE");
+        const bool klein = e != std::string_view::npos && e + 1 < zahl.size() && zahl[e + 1] == '-';
+        grund = feldgrund(name, klein ? " is too small to compute with: " : " is too large to compute with: ", text);
+        return std::nullopt;
+    }
+    if (!ganz || fehler != std::errc() || !std::isfinite(wert) || wert <= 0.0) {
         grund = feldgrund(name, " must be a positive number: ", text);
+        if (mitkomma && komma == Komma::mehrdeutig) {
+            grund += " (a decimal comma is read only where the table's delimiter is \";\" or a tab)";
+        }
         return std::nullopt;
     }
     return wert;
@@ -252,6 +305,20 @@ Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std
     for (std::size_t s = 0; s < namen.size(); ++s) {
         namen[s] = wahl_.namen[s].empty() ? grundnamen[s] : std::string_view(wahl_.namen[s]);
     }
+    // Two columns that must both be found cannot be one: --k1 a --k2 a, or --k1 k2.
+    auto gebraucht = [this](std::size_t s) { return s < 2 || !wahl_.namen[s].empty(); };
+    auto option = [this](std::size_t s) {
+        return (wahl_.namen[s].empty() ? "the default of --" : "--") + std::string(grundnamen[s]);
+    };
+    for (std::size_t s = 0; s < namen.size(); ++s) {
+        for (std::size_t r = s + 1; r < namen.size(); ++r) {
+            if (gebraucht(s) && gebraucht(r) && gleichnamig(namen[s], namen[r])) {
+                grund = "header: " + option(s) + " and " + option(r) + " name the same column \"" +
+                        gezeigt(namen[s]) + "\"; each needs a column of its own";
+                return Zeilenart::kopffehler;
+            }
+        }
+    }
     for (std::size_t i = 0; i < felder.size(); ++i) {
         for (std::size_t s = 0; s < namen.size(); ++s) {
             if (!gleichnamig(felder[i], namen[s])) {
@@ -300,8 +367,12 @@ Zeilenart Tabellenleser::kopflesen(std::span<const std::string_view> felder, std
         neu.namen.insert(neu.namen.end(), {"t1", "t2"});
     }
     neu.mitzeiten = zeitspalten || zeitvorgabe_.has_value();
-    // Each output column must be found by its name, in CSV and as a JSON key.
-    std::vector<std::string_view> alle(neu.namen.begin(), neu.namen.end());
+    // Each output column must be found by its name, in CSV and as a JSON key; a column
+    // without a name (Excel's empty ones at the end) is keyed by its number.
+    std::vector<std::string> alle;
+    for (std::size_t i = 0; i < neu.namen.size(); ++i) {
+        alle.push_back(neu.namen[i].empty() ? std::to_string(i + 1) : neu.namen[i]);
+    }
     alle.insert(alle.end(), belegt_.begin(), belegt_.end());
     std::sort(alle.begin(), alle.end());
     if (const auto doppelt = std::adjacent_find(alle.begin(), alle.end()); doppelt != alle.end()) {
@@ -371,11 +442,12 @@ Zeilenart Tabellenleser::werte(std::span<const std::string_view> felder, Zeile& 
     ergebnis.k2 = *k2;
     ergebnis.zeiten = zeitvorgabe_;
     if (stelle_[2] < breite_) {
-        const auto t1 = zeitlesen(felder[stelle_[2]], "t1", grund);
+        const Komma komma = trenner_ == ';' || trenner_ == '\t' ? Komma::dezimal : Komma::mehrdeutig;
+        const auto t1 = tabellenzeitlesen(felder[stelle_[2]], "t1", grund, komma);
         if (!t1) {
             return Zeilenart::fehler;
         }
-        const auto t2 = zeitlesen(felder[stelle_[3]], "t2", grund);
+        const auto t2 = tabellenzeitlesen(felder[stelle_[3]], "t2", grund, komma);
         if (!t2) {
             return Zeilenart::fehler;
         }

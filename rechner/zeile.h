@@ -34,14 +34,20 @@ struct Zeile {
 };
 
 // A count: an optional "+", decimal digits, optionally a point and only zeros after it
-// ("12", "+12", "12.0"). name is the field's name in the reason, for example
-//   "k1 is not a whole number: 12.5", "k2 is a negative count: -3",
-//   "k1 is a count above 10000000: 12000000", "k2 is empty".
+// ("12", "+12", "12.0"). name is the field's name in the reason, the value in quotes:
+//   "k1 is not a whole number: \"12.5\"", "k2 is a negative count: \"-3\"",
+//   "k1 is a count above 10000000: \"12000000\"", "k2 is empty",
+//   "k1 is a whole number, but counts are written in digits: \"1e3\"".
 std::optional<std::int32_t> zaehlwertlesen(std::string_view text, std::string_view name, std::string& grund);
 
+// Whether "60,5" is 60.5: in a table whose delimiter is ';' or a tab, yes (dezimal);
+// in one whose delimiter is ',' or blanks, no, and the reason says why (mehrdeutig).
+enum class Komma : std::uint8_t { nein, dezimal, mehrdeutig };
+
 // A measurement time: a finite decimal number above 0 ("60", "0.5", "1e3").
-//   "t2 must be a positive number: 0", "t1 is empty".
+//   "t2 must be a positive number: \"0\"", "t1 is empty", "t1 is too large to compute with: \"1e400\"".
 std::optional<double> zeitlesen(std::string_view text, std::string_view name, std::string& grund);
+std::optional<double> tabellenzeitlesen(std::string_view text, std::string_view name, std::string& grund, Komma komma);
 
 // A field's text as shown in a message: bytes outside printable ASCII as \xNN,
 // cut after 40 bytes with "...".
@@ -118,6 +124,12 @@ public:
     Zeilenart lies(std::span<const std::string_view> felder, Zeile& ergebnis, Durchreiche& durch,
                    std::string& grund);
 
+    // The table's delimiter (Csvleser::trenner), which says whether a comma in a time
+    // is a decimal comma.
+    void trennersetzen(char trenner) { trenner_ = trenner; }
+    // No record read yet: the first one decides the columns.
+    bool vordemersten() const { return erste_; }
+
     // Known from the first record on that is a header or has a valid width.
     const std::shared_ptr<const Spaltenplan>& plan() const { return plan_; }
     // The plan of a table that ends before it is known.
@@ -133,6 +145,7 @@ private:
     std::optional<Zeiten> zeitvorgabe_;
     Spaltenwahl wahl_;
     std::vector<std::string> belegt_;
+    char trenner_ = ',';
     bool erste_ = true;
     bool mitkopf_ = false;
     std::size_t breite_ = 0;

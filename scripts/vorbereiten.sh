@@ -29,7 +29,7 @@ laufpakete=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland scdoc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n
-  libcli11-dev libboost-math-dev libcsv-dev libfmt-dev libfast-float-dev
+  libcli11-dev libboost-math-dev libfmt-dev libfast-float-dev
 )
 
 testpakete=(
@@ -43,36 +43,17 @@ testpakete=(
   pybind11-dev python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed dh-python
 )
 
-# The web page (web/): emscripten, Boost.Math's headers for the statistics, {fmt} and
-# fast_float for the number texts, and dpkg-source to unpack libcsv's Debian sources
-# for the tables.
-webpakete=(emscripten libboost-math-dev libfmt-dev libfast-float-dev cmake ninja-build python3 dpkg-dev)
+# The web page (web/): emscripten, Boost.Math's headers for the statistics, and {fmt}
+# and fast_float for the number texts.
+webpakete=(emscripten libboost-math-dev libfmt-dev libfast-float-dev cmake ninja-build python3)
 # Its tests: GoogleTest's sources for em++, and Debian's browser with its driver.
 webtestpakete=(googletest chromium chromium-driver python3-selenium fonts-liberation)
-
-# libcsv's Debian sources, for the page's tables, into build-web/libcsv/ once: from the
-# release's own source index, in a list folder of its own, so that the system's apt
-# configuration stays as it is. apt checks the files against the signed index.
-libcsv_geholt() {
-  local ordner="$wurzel/build-web/libcsv" spiegel="${PLENVOKAT_DEBIAN_SPIEGEL:-http://deb.debian.org/debian}"
-  [ -f "$ordner/libcsv/libcsv.c" ] && return 0
-  rm -rf "$ordner"
-  mkdir -p "$ordner/listen/partial" "$ordner/pakete"
-  echo "deb-src $spiegel $(. /etc/os-release && echo "$VERSION_CODENAME") main" >"$ordner/quellen.list"
-  local apt=(apt-get -qq -o Dir::Etc::SourceList="$ordner/quellen.list" -o Dir::Etc::SourceParts=/dev/null
-             -o Dir::State::Lists="$ordner/listen" -o APT::Sandbox::User=root)
-  "${apt[@]}" update
-  (cd "$ordner/pakete" && "${apt[@]}" source --download-only libcsv)
-  dpkg-source --no-check -x "$ordner"/pakete/libcsv_*.dsc "$ordner/libcsv" >/dev/null
-}
 
 # Builds the web page (and with no target named, the engine's tests as WebAssembly)
 # into build-web/. Debian's emcc finds its acorn only on Debian's node path.
 web_gebaut() {
   export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-  libcsv_geholt
-  emcmake cmake -S "$wurzel/web" -B "$wurzel/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLENVOKAT_WERROR=ON \
-    -DPLENVOKAT_LIBCSV="$wurzel/build-web/libcsv/libcsv" >/dev/null
+  emcmake cmake -S "$wurzel/web" -B "$wurzel/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLENVOKAT_WERROR=ON >/dev/null
   cmake --build "$wurzel/build-web" -j "$(nproc)" "$@"
 }
 

@@ -16,21 +16,20 @@
 // A worker named 'tabelle' serves tables (tabelle.js). It loads no module of its own:
 // the page's compiled one comes first.
 //   page -> worker  {art: 'modul', modul: WebAssembly.Module}
-//   page -> worker  {art: 'tabelle', auftrag, schneiden, dezimal, tausender}: a new table
-// The one that cuts (schneiden: true) reads the whole table:
-//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array} the next piece, or
-//                   {art: 'stueck', auftrag, ende: true} the end
-//   worker -> page  {art: 'schnitte', auftrag, schnitte: Float64Array[, kopf: Uint8Array,
-//                    kopffehler at the end]}: where blocks begin (block, line, byte; ...)
-// The others compute stretches of rows between such beginnings:
-//   page -> worker  {art: 'bereich', auftrag, nummer, block, zeile, naechstezeile,
-//                    daten: Uint8Array, ende[, vorspann: Uint8Array, vorspannzeile]}
-//                   the stretch that begins with block on line zeile, ends before line
-//                   naechstezeile or, with ende, at the input's end; vorspann, the input
-//                   before the first beginning, comes before a worker's first stretch
-//                   that does not begin at the input's start
-//   worker -> page  {art: 'bereich', auftrag, nummer, ausgabe: Uint8Array,
-//                    meldungen: [[zeile, text], ...], kopffehler}
+// The reading worker feeds the file to the table's core (tabelle.cpp):
+//   page -> worker  {art: 'lesen', auftrag}: a new table
+//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array, leer} the next piece, or
+//                   {art: 'stueck', auftrag, ende: true} the end; leer: buffers to copy into
+//   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende, zurueck[, plan:
+//                    Uint8Array][, kopf: Uint8Array][, kopffehler, kopffehlerzeile]}
+//                   the blocks of rows the piece gave, the plan of the columns when it
+//                   changed, the CSV header once known, and why nothing can be computed;
+//                   zurueck is the piece itself, handed back
+// The computing workers compute blocks:
+//   page -> worker  {art: 'plan', auftrag, plan: Uint8Array, dezimal, tausender}
+//   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array, leer}
+//   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...],
+//                    zurueck: the block's bytes, handed back}
 
 import plenvokatmodul from './plenvokat.js';
 
@@ -68,92 +67,89 @@ function rechnen(m, a) {
   return antwort;
 }
 
-let zeile = 1;  // the line this worker's reader has come to, as it counts
-let vorspann = false;  // whether it has read the input before the first beginning
-
-function tabelle(m, a) {
-  m._plenvokat_tabelle_anfang(a.schneiden ? 1 : 0, a.dezimal, a.tausender);
-  zeile = 1;
-  vorspann = false;
-  return null;
-}
-
 // The pointer first: making room may grow the memory, and with it replace HEAPU8.
 function eingeben(m, daten) {
   const ziel = m._plenvokat_tabelle_eingang(daten.length);
   m.HEAPU8.set(daten, ziel);
 }
 
-function meldungen(m) {
-  const liste = [];
-  for (let i = 0; i < m._plenvokat_tabelle_meldungen(); ++i) {
-    liste.push([m._plenvokat_tabelle_meldungszeile(i), m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
-  }
-  return liste;
+// Buffers the page hands back (leer), for the next copies out of the module: fewer new
+// buffers leave less garbage to each worker's collector.
+const vorrat = [];
+
+function annehmen(leer) {
+  vorrat.push(...(leer ?? []));
+  vorrat.splice(0, Math.max(0, vorrat.length - 8));
 }
 
-// One piece for the cutting worker: the beginnings it found in it.
+function kopie(m, anfang, laenge) {
+  const i = laenge >= 4096 ? vorrat.findIndex((b) => b.byteLength >= laenge) : -1;
+  if (i < 0) {
+    return m.HEAPU8.slice(anfang, anfang + laenge);
+  }
+  const ziel = new Uint8Array(vorrat.splice(i, 1)[0], 0, laenge);
+  ziel.set(m.HEAPU8.subarray(anfang, anfang + laenge));
+  return ziel;
+}
+
+let kopfgegeben = false;
+
+function lesen(m) {
+  m._plenvokat_tabelle_anfang();
+  kopfgegeben = false;
+  return null;
+}
+
 function stueck(m, a) {
+  annehmen(a.leer);
   if (!a.ende) {
     eingeben(m, a.daten);
   }
-  m._plenvokat_tabelle_lesen(a.ende ? 1 : 0);
-  const zeiger = m._plenvokat_tabelle_schnittzeiger() / 8;
-  const antwort = {
-    art: 'schnitte',
-    auftrag: a.auftrag,
-    schnitte: m.HEAPF64.slice(zeiger, zeiger + 3 * m._plenvokat_tabelle_schnitte()),
-  };
-  if (a.ende) {
-    const kopf = m._plenvokat_tabelle_kopf();
-    antwort.kopf = m.HEAPU8.slice(kopf, kopf + m._plenvokat_tabelle_kopflaenge());
-    antwort.kopffehler = m.UTF8ToString(m._plenvokat_tabelle_kopffehler());
+  const anzahl = m._plenvokat_tabelle_lesen(a.ende ? 1 : 0);
+  const bloecke = [];
+  for (let i = 0; i < anzahl; ++i) {
+    bloecke.push(kopie(m, m._plenvokat_tabelle_block(i), m._plenvokat_tabelle_blocklaenge(i)));
   }
-  return antwort;
+  const antwort = { art: 'gelesen', auftrag: a.auftrag, bloecke, ende: Boolean(a.ende), zurueck: a.daten };
+  const weg = bloecke.map((b) => b.buffer).concat(a.daten ? [a.daten.buffer] : []);
+  if (m._plenvokat_tabelle_planneu()) {
+    antwort.plan = kopie(m, m._plenvokat_tabelle_plan(), m._plenvokat_tabelle_planlaenge());
+  }
+  if (!kopfgegeben && m._plenvokat_tabelle_kopflaenge() > 0) {
+    kopfgegeben = true;
+    antwort.kopf = kopie(m, m._plenvokat_tabelle_kopf(), m._plenvokat_tabelle_kopflaenge());
+    weg.push(antwort.kopf.buffer);
+  }
+  const fehler = m.UTF8ToString(m._plenvokat_tabelle_kopffehler());
+  if (fehler) {
+    antwort.kopffehler = fehler;
+    antwort.kopffehlerzeile = m._plenvokat_tabelle_kopffehlerzeile();
+  }
+  return [antwort, weg];
 }
 
-// A stretch of rows: read behind what this worker read before, as if it followed the
-// rows before it in the input; their output copied out after each call.
-function bereich(m, a) {
-  if (a.block > 0 && !vorspann) {
-    m._plenvokat_tabelle_bereich(0, 0, 0);
-    eingeben(m, a.vorspann);
-    m._plenvokat_tabelle_lesen(0);
-    zeile = a.vorspannzeile;
-  }
-  vorspann = true;
-  m._plenvokat_tabelle_bereich(a.block, a.zeile - zeile, 1);
-  const teile = [];
-  const liste = [];
-  const einmal = (ende) => {
-    m._plenvokat_tabelle_lesen(ende);
-    const anfang = m._plenvokat_tabelle_ausgabe();
-    teile.push(m.HEAPU8.slice(anfang, anfang + m._plenvokat_tabelle_ausgabelaenge()));
-    liste.push(...meldungen(m));
-  };
+function plan(m, a) {
+  eingeben(m, a.plan);
+  m._plenvokat_tabelle_rechenanfang(a.dezimal, a.tausender);
+  return null;
+}
+
+function block(m, a) {
+  annehmen(a.leer);
   eingeben(m, a.daten);
-  einmal(0);
-  if (a.ende) {
-    einmal(1);
+  const anzahl = m._plenvokat_tabelle_rechnen();
+  const ausgabe = kopie(m, m._plenvokat_tabelle_ausgabe(), m._plenvokat_tabelle_ausgabelaenge());
+  const meldungen = [];
+  for (let i = 0; i < anzahl; ++i) {
+    meldungen.push([m._plenvokat_tabelle_meldungszeile(i), m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
   }
-  zeile += a.naechstezeile - a.zeile;  // NaN after the last stretch, which ends the table
-  let ausgabe = teile[0];
-  if (teile.length > 1) {
-    ausgabe = new Uint8Array(teile[0].length + teile[1].length);
-    ausgabe.set(teile[0]);
-    ausgabe.set(teile[1], teile[0].length);
-  }
-  return {
-    art: 'bereich',
-    auftrag: a.auftrag,
-    nummer: a.nummer,
-    ausgabe,
-    meldungen: liste,
-    kopffehler: m.UTF8ToString(m._plenvokat_tabelle_kopffehler()),
-  };
+  // The block's bytes go back with the answer: freed in one place, the page's, instead
+  // of waiting in each worker for its own collection of garbage.
+  return [{ art: 'block', auftrag: a.auftrag, nummer: a.nummer, ausgabe, meldungen, zurueck: a.daten },
+    [ausgabe.buffer, a.daten.buffer]];
 }
 
-const arten = { rechnen, tabelle, stueck, bereich };
+const arten = { rechnen: (m, a) => [rechnen(m, a), []], lesen, stueck, plan, block };
 
 self.addEventListener('message', async (ereignis) => {
   const auftrag = ereignis.data;
@@ -166,7 +162,7 @@ self.addEventListener('message', async (ereignis) => {
   if (bearbeiten) {
     const antwort = bearbeiten(m, auftrag);
     if (antwort) {
-      self.postMessage(antwort, [antwort.ausgabe, antwort.schnitte, antwort.kopf].filter(Boolean).map((feld) => feld.buffer));
+      self.postMessage(...antwort);
     }
   }
 });

@@ -1,23 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A table for the page, by the command line's own reader and writer (rechner/). One
-// worker reads the whole table only to find where its blocks of rows begin; the others
-// each read the input up to the first such beginning (the header and the rows that
-// settle the columns), then the stretches between beginnings the page gives them, and
-// compute their rows. The page puts the stretches together in order, behind the
-// header: the bytes plenvokat-rechnen --tabelle writes.
+// A table for the page, by the command line's own core (rechner/tabellenkern.h). The
+// reading worker feeds the file's pieces to the core and passes its blocks on as bytes;
+// the computing workers compute them; the page writes their outputs in order behind
+// the header: the bytes plenvokat-rechnen --tabelle writes.
 
-#include "csvleser.h"
 #include "ergebnis.h"
 #include "rechenzustand.h"
+#include "tabellenkern.h"
 #include "zahlentext.h"
-#include "zeile.h"
 
 #include <emscripten/emscripten.h>
 
-#include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -29,294 +24,186 @@ namespace {
 using namespace plenvokat;
 using namespace plenvokat::rechner;
 
-constexpr std::uint64_t zeilenproblock = 64;  // the least stretch a worker is given
-constexpr Ausgabeform form{};  // CSV, the columns of plenvokat-rechnen --tabelle without options
+const Rechenweise weise{};  // CSV, the columns of plenvokat-rechnen --tabelle without options
 
-// Read by the getters below, which cppcheck does not follow into extern "C".
-struct Meldung {
-    double zeile;      // cppcheck-suppress unusedStructMember ; the row's line in the input, from 1
-    std::string text;  // cppcheck-suppress unusedStructMember
-};
-
-// Where a block of rows begins: at the start of the line its first record begins on.
-// From there on the reader is where it is after any other record: outside quotes, no
-// comment, the delimiter and the columns known.
-struct Anfangsstelle {
-    std::uint64_t block;
-    std::uint64_t zeile;
-};
-
-class Webtabelle final : public Datensatzziel {
+// The blocks of the last piece, as bytes.
+class Sammler final : public Blockziel {
 public:
-    Webtabelle(bool schneiden, Trenner trenner)
-        : schneiden_(schneiden),
-          trenner_(trenner),
-          rechnen_(!schneiden),
-          leser_(std::nullopt, {}, berechnetespalten(form))
+    bool block(Zeilenblock& b) override
     {
+        bloecke.emplace_back();
+        blockschreiben(b, bloecke.back());
+        return true;
     }
-
-    void stueck(std::string_view daten)
-    {
-        csv_.stueck(daten);
-        if (schneiden_) {
-            zeilensuchen(daten);
-        }
-    }
-
-    void ende()
-    {
-        csv_.ende();
-        aufloesen();
-        if (kopffehler_.empty()) {
-            kopf_ = kopfzeile(form, leser_.plan() ? *leser_.plan() : leser_.endplan());
-        }
-    }
-
-    // The rows from here on are numbered from block on, their lines moved by verschiebung,
-    // and computed only with rechnen.
-    void bereich(std::uint64_t block, std::int64_t verschiebung, bool rechnen)
-    {
-        zeilen_ = block * zeilenproblock;
-        verschiebung_ = verschiebung;
-        rechnen_ = rechnen;
-    }
-
-    // The rows as the command line takes them (its Leser in tabelle.cpp): blank records
-    // and the header are not rows; a header that does not say where the counts are
-    // stops the table, with nothing written.
-    void datensatz(const Datensatz& satz) override
-    {
-        if (!kopffehler_.empty()) {
-            return;
-        }
-        if (!satz.fehler.empty()) {
-            zeilenfehler(satz.zeile, satz.fehler, leser_.plan() != nullptr);
-            return;
-        }
-        const bool planbekannt = leser_.plan() != nullptr;
-        if (schneiden_ && planbekannt) {
-            naechster(satz.zeile, true);  // from here on every record is a row, good or faulty
-            return;
-        }
-        grund_.clear();
-        switch (leser_.lies(satz.felder, zeile_, durch_, grund_)) {
-        case Zeilenart::leer:
-        case Zeilenart::kopf:
-            return;
-        case Zeilenart::kopffehler:
-            kopffehler_ = std::to_string(satz.zeile) + ": " + grund_;
-            return;
-        case Zeilenart::fehler:
-            zeilenfehler(satz.zeile, grund_, planbekannt);
-            return;
-        case Zeilenart::daten:
-            break;
-        }
-        naechster(satz.zeile, planbekannt);
-        if (!rechnen_) {
-            return;
-        }
-        try {
-            berechnen(zeile_, false, trenner_, z_, e_);
-            zeileschreiben(form, *leser_.plan(), zeile_, durch_, e_, ausgabe_);
-        } catch (const std::exception& fehler) {
-            meldungen_.push_back({zeilennummer(satz.zeile), fehler.what()});
-        }
-    }
-
-    // What the last piece gave: the rows' bytes, the faulty rows and, when cutting, the
-    // blocks' beginnings (block, line, byte; block, line, byte; ...).
-    std::string ausgabe_;
-    std::vector<Meldung> meldungen_;
-    std::vector<double> schnitte_;
-    std::string kopf_;
-    // What stops the table, after its name: "<line>: <reason>" for the header, as the
-    // command line says it, " <reason>" for the input as a whole.
-    std::string kopffehler_;
-
-private:
-    // A block that begins once the columns are known can be read apart from the rows
-    // before it, behind the input up to the first such block.
-    void naechster(std::uint64_t zeile, bool planbekannt)
-    {
-        if (schneiden_ && planbekannt && zeilen_ % zeilenproblock == 0 && zeilen_ > 0) {
-            offen_.push_back({zeilen_ / zeilenproblock, zeile});
-        }
-        ++zeilen_;
-    }
-
-    double zeilennummer(std::uint64_t zeile) const
-    {
-        return static_cast<double>(static_cast<std::int64_t>(zeile) + verschiebung_);
-    }
-
-    void zeilenfehler(std::uint64_t zeile, std::string_view grund, bool planbekannt)
-    {
-        naechster(zeile, planbekannt);
-        if (rechnen_) {
-            meldungen_.push_back({zeilennummer(zeile), std::string(grund)});
-        }
-    }
-
-    // The lines as the reader counts them: LF, CR LF and a lone CR each end one.
-    void zeilensuchen(std::string_view daten)
-    {
-        for (const char c : daten) {
-            if (cr_ && c == '\n') {
-                cr_ = false;
-                ++stelle_;
-                continue;
-            }
-            cr_ = false;
-            if (zeilenbeginn_) {
-                zeilenbeginn_ = false;
-                zeilenanfang_ = stelle_;
-                aufloesen();
-            }
-            if (c == '\r' || c == '\n') {
-                ++zeile_nr_;
-                zeilenbeginn_ = true;
-                cr_ = c == '\r';
-            }
-            ++stelle_;
-        }
-    }
-
-    // The beginnings whose line has been found; one whose line was passed before the
-    // reader passed on its record is left out, and its block read with the one before.
-    void aufloesen()
-    {
-        while (!offen_.empty() && offen_.front().zeile <= zeile_nr_) {
-            if (offen_.front().zeile == zeile_nr_ && !zeilenbeginn_) {
-                schnitte_.insert(schnitte_.end(), {static_cast<double>(offen_.front().block),
-                                                   static_cast<double>(offen_.front().zeile),
-                                                   static_cast<double>(zeilenanfang_)});
-            } else if (offen_.front().zeile == zeile_nr_) {
-                return;  // its line has not begun yet
-            }
-            offen_.pop_front();
-        }
-    }
-
-    bool schneiden_;
-    Trenner trenner_;
-    bool rechnen_;
-    std::int64_t verschiebung_ = 0;
-    Tabellenleser leser_;
-    Csvleser csv_{*this};
-    std::uint64_t zeilen_ = 0;  // rows so far, faulty ones included
-    Zeile zeile_;
-    Durchreiche durch_;
-    std::string grund_;
-    Rechenzustand z_;
-    Ergebnis e_;
-
-    std::deque<Anfangsstelle> offen_;  // beginnings whose byte is not known yet
-    std::uint64_t zeile_nr_ = 1;       // the line of the next byte
-    std::uint64_t stelle_ = 0;         // the next byte's place in the input
-    std::uint64_t zeilenanfang_ = 0;   // where line zeile_nr_ began
-    bool zeilenbeginn_ = true;         // the next byte begins line zeile_nr_
-    bool cr_ = false;
+    std::vector<std::string> bloecke;
 };
 
-std::unique_ptr<Webtabelle> tabelle;
-std::string eingang;  // the next piece, written by the page
+struct Lesen {
+    Sammler sammler;
+    Tabellenkern kern{sammler, weise};
+    std::string plan;  // the plan as bytes: the one of a table without a header until known
+    bool planneu = false;  // since the call before
+    bool endgueltig = false;
+    std::string kopf;  // the CSV header with its line end, once known
+    std::string kopffehler;
+    double kopffehlerzeile = 0;
+};
+
+struct Rechnen {
+    Rechenweise weise;  // with the page's separators
+    Spaltenplan plan;
+    Zeilenblock block;
+    Blockergebnis ergebnis;
+    Rechenzustand z;
+    Ergebnis e;
+};
+
+std::unique_ptr<Lesen> leser;
+std::unique_ptr<Rechnen> rechenwerk;
+std::string eingang;  // the next piece, block or plan, written by the page
 
 }  // namespace
 
 extern "C" {
 
-// A new table with the given separators: schneiden = 1 for the reader that finds the
-// blocks' beginnings (and the header), 0 for one that computes rows.
-EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_anfang(int schneiden, int dezimal, int tausender)
-{
-    const Trenner trenner{static_cast<char>(dezimal), static_cast<char>(tausender)};
-    tabelle = std::make_unique<Webtabelle>(schneiden != 0, trenner);
-}
-
-// The rows read next: numbered from block on, their lines moved by verschiebung, and
-// computed with rechnen = 1 or only counted.
-EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_bereich(double block, double verschiebung, int rechnen)
-{
-    tabelle->bereich(static_cast<std::uint64_t>(block), static_cast<std::int64_t>(verschiebung), rechnen != 0);
-}
-
-// Room for the next piece of the input, of laenge bytes.
+// Room for the next piece of the input, block or plan, of laenge bytes.
 EMSCRIPTEN_KEEPALIVE char* plenvokat_tabelle_eingang(int laenge)
 {
     eingang.resize(static_cast<std::size_t>(laenge));
     return eingang.data();
 }
 
-// Reads the piece in plenvokat_tabelle_eingang, or with ende = 1 ends the table; the
-// results replace those of the call before.
-EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_lesen(int ende)
+// --- The reading worker -----------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_anfang()
 {
-    tabelle->ausgabe_.clear();
-    tabelle->meldungen_.clear();
-    tabelle->schnitte_.clear();
+    leser = std::make_unique<Lesen>();
+}
+
+// Reads the piece in plenvokat_tabelle_eingang, or with ende = 1 ends the input; gives
+// the number of blocks it made, which replace those of the call before.
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_lesen(int ende)
+{
+    Lesen& l = *leser;
+    l.sammler.bloecke.clear();
     try {
         if (ende != 0) {
-            tabelle->ende();
+            l.kern.ende();
         } else {
-            tabelle->stueck(eingang);
+            l.kern.stueck(eingang);
+            l.kern.weitergeben();  // what a piece gave goes out with it, its faults at once
         }
     } catch (const std::exception& fehler) {
-        tabelle->kopffehler_ = std::string(" ") + fehler.what();
+        l.kopffehler = fehler.what();
     }
+    if (const auto& k = l.kern.kopffehler()) {
+        l.kopffehler = k->grund;
+        l.kopffehlerzeile = static_cast<double>(k->zeile);
+        l.sammler.bloecke.clear();
+    }
+    l.planneu = false;
+    if (l.kopffehler.empty() && (l.plan.empty() || (!l.endgueltig && (l.kern.planbekannt() || ende != 0)))) {
+        // Rows before the columns are known are all faulty: any plan computes them.
+        const Spaltenplan plan = l.kern.plan();
+        l.plan.clear();
+        planschreiben(plan, l.plan);
+        l.planneu = true;
+        l.endgueltig = l.kern.planbekannt() || ende != 0;
+        if (l.endgueltig) {
+            l.kopf = kopfzeile(weise.form, plan);
+        }
+    }
+    return static_cast<int>(l.sammler.bloecke.size());
 }
 
-EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_ausgabe()
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_block(int i)
 {
-    return tabelle->ausgabe_.data();
+    return leser->sammler.bloecke.at(static_cast<std::size_t>(i)).data();
 }
 
-EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_ausgabelaenge()
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_blocklaenge(int i)
 {
-    return static_cast<int>(tabelle->ausgabe_.size());
+    return static_cast<int>(leser->sammler.bloecke.at(static_cast<std::size_t>(i)).size());
 }
 
-// The beginnings as an array of three times plenvokat_tabelle_schnitte() numbers.
-EMSCRIPTEN_KEEPALIVE const double* plenvokat_tabelle_schnittzeiger()
+// The plan for the computing workers, when it changed with the last piece; the header
+// once the columns are known.
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_planneu()
 {
-    return tabelle->schnitte_.data();
+    return leser->planneu ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_schnitte()
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_plan()
 {
-    return static_cast<int>(tabelle->schnitte_.size() / 3);
+    return leser->plan.data();
 }
 
-EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_meldungen()
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_planlaenge()
 {
-    return static_cast<int>(tabelle->meldungen_.size());
+    return static_cast<int>(leser->plan.size());
 }
 
-EMSCRIPTEN_KEEPALIVE double plenvokat_tabelle_meldungszeile(int i)
-{
-    return tabelle->meldungen_.at(static_cast<std::size_t>(i)).zeile;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_meldungstext(int i)
-{
-    return tabelle->meldungen_.at(static_cast<std::size_t>(i)).text.c_str();
-}
-
-// After the end: the CSV header with its line end, or nothing when the header failed.
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_kopf()
 {
-    return tabelle->kopf_.data();
+    return leser->kopf.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_kopflaenge()
 {
-    return static_cast<int>(tabelle->kopf_.size());
+    return static_cast<int>(leser->kopf.size());
 }
 
+// Why nothing can be computed, as the command line says it after "<name>:<line>: ";
+// empty while the table goes on. Its line: 0 for a fault of the input as a whole.
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_kopffehler()
 {
-    return tabelle->kopffehler_.c_str();
+    return leser->kopffehler.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double plenvokat_tabelle_kopffehlerzeile()
+{
+    return leser->kopffehlerzeile;
+}
+
+// --- A computing worker -----------------------------------------------------------
+
+// A new table with the page's separators and the plan in plenvokat_tabelle_eingang.
+EMSCRIPTEN_KEEPALIVE void plenvokat_tabelle_rechenanfang(int dezimal, int tausender)
+{
+    rechenwerk = std::make_unique<Rechnen>();
+    rechenwerk->weise.trenner = Trenner{static_cast<char>(dezimal), static_cast<char>(tausender)};
+    rechenwerk->plan = planlesen(eingang);
+}
+
+// Computes the block in plenvokat_tabelle_eingang; gives its number of messages.
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_rechnen()
+{
+    Rechnen& r = *rechenwerk;
+    blocklesen(eingang, r.block);
+    r.block.plan = std::shared_ptr<const Spaltenplan>(std::shared_ptr<void>(), &r.plan);
+    r.ergebnis.leeren();
+    blockrechnen(r.weise, r.block, r.z, r.e, r.ergebnis);
+    return static_cast<int>(r.ergebnis.meldungen.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_ausgabe()
+{
+    return rechenwerk->ergebnis.ausgabe.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_ausgabelaenge()
+{
+    return static_cast<int>(rechenwerk->ergebnis.ausgabe.size());
+}
+
+EMSCRIPTEN_KEEPALIVE double plenvokat_tabelle_meldungszeile(int i)
+{
+    return static_cast<double>(rechenwerk->ergebnis.meldungen.at(static_cast<std::size_t>(i)).zeile);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_tabelle_meldungstext(int i)
+{
+    return rechenwerk->ergebnis.meldungen.at(static_cast<std::size_t>(i)).grund.c_str();
 }
 
 }  // extern "C"

@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A table chosen or dropped: read and computed by the command line's own code in
-// workers (rechenwerk.js, tabelle.cpp), on one module compiled once. One worker reads the
-// whole table and finds where its blocks of rows begin; the stretches between them go
-// to one worker per core as each has room; their outputs put together in order behind
-// the header give the bytes plenvokat-rechnen --tabelle writes. Nothing leaves the machine.
+// A table chosen or dropped: read and computed by the command line's own core in
+// workers (rechenwerk.js, tabelle.cpp), on one module compiled once. The file is read in
+// pieces by one worker, which makes blocks of rows as the command line's reading thread
+// does; one worker per core computes them; their outputs, written in order behind the
+// header into a Blob of parts, give the bytes plenvokat-rechnen --tabelle writes.
+// Memory stays bounded however large the file is. Nothing leaves the machine.
 
 import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
 
-const erstesstueck = 1 << 14;  // the first piece small, so that the first rows start soon
-const stueckgroesse = 1 << 18;  // and each after it twice the one before, up to this
-const hoechstenswartend = 1 << 24;  // bytes read ahead of the workers, at most
+const erstesstueck = 1 << 16;  // the first piece small, so that the first rows start soon
+const stueckgroesse = 1 << 20;  // and each after it up to this
+const hoechstensimleser = 2;  // pieces the reading worker has not answered yet
+const hoechstensimumlauf = 1 << 25;  // bytes of blocks made and not yet written
+const bindegroesse = 1 << 23;  // output bytes gathered before they go into the Blob
 const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
@@ -55,7 +58,7 @@ function zeigen(zustand) {
   element('Tabellenstand').textContent = zustand;
 }
 
-function fehlerzeigen(meldungen) {
+function fehlerzeigen(meldungen, anzahl) {
   const liste = element('Tabellenfehler');
   liste.replaceChildren();
   meldungen.slice(0, hoechstensgezeigt).forEach(([zeile, text]) => {
@@ -64,9 +67,9 @@ function fehlerzeigen(meldungen) {
     eintrag.textContent = `Zeile ${zeile}: ${zeilenmeldung(text)}`;
     liste.append(eintrag);
   });
-  element('Tabellenfehlerteil').hidden = meldungen.length === 0;
-  element('Tabellenfehlertitel').textContent = meldungen.length === 1
-    ? '1 Zeile nicht gerechnet:' : `${meldungen.length} Zeilen nicht gerechnet:`;
+  element('Tabellenfehlerteil').hidden = anzahl === 0;
+  element('Tabellenfehlertitel').textContent = anzahl === 1
+    ? '1 Zeile nicht gerechnet:' : `${anzahl} Zeilen nicht gerechnet:`;
 }
 
 function herunterladen(datei, teile) {
@@ -134,17 +137,41 @@ function vorbereiten() {
   }
 }
 
-// Bytes von..bis of the input, out of the pieces kept.
-function ausschnitt(stuecke, von, bis) {
-  const teil = new Uint8Array(bis - von);
-  for (const s of stuecke) {
-    if (s.anfang < bis && s.anfang + s.daten.length > von) {
-      const a = Math.max(von, s.anfang);
-      teil.set(s.daten.subarray(a - s.anfang, Math.min(bis, s.anfang + s.daten.length) - s.anfang), a - von);
+// The output in order: parts gathered, and from time to time put into a Blob, which
+// the browser may keep outside the page's memory.
+class Ausgabe {
+  constructor(frei) {
+    this.frei = frei;  // takes the parts' buffers once they are in the Blob
+    this.bloecke = [];
+    this.offen = [];
+    this.offenbytes = 0;
+  }
+
+  dazu(teil) {
+    this.offen.push(teil);
+    this.offenbytes += teil.length;
+    if (this.offenbytes >= bindegroesse) {
+      this.binden();
     }
   }
-  return teil;
+
+  binden() {
+    if (this.offen.length > 0) {
+      this.bloecke.push(new Blob(this.offen));  // a copy: the buffers may be used again
+      this.offen.forEach((teil) => this.frei(teil.buffer));
+      this.offen = [];
+      this.offenbytes = 0;
+    }
+  }
+
+  teile(kopf) {
+    this.binden();
+    return [kopf, ...this.bloecke];
+  }
 }
+
+// The first 8 bytes of a block: the input read when it was made.
+const bisbyte = (daten) => Number(new DataView(daten.buffer, daten.byteOffset, 8).getBigUint64(0, true));
 
 // Computes the table in datei with the page's separators, on as many workers as the
 // browser has cores.
@@ -159,7 +186,7 @@ export async function tabellerechnen(datei, trenner) {
   fortschritt.value = 0;
   fortschritt.hidden = false;
   element('Tabellenergebnis').hidden = true;
-  fehlerzeigen([]);
+  fehlerzeigen([], 0);
   zeigen(`${datei.name}: wird gerechnet …`);
 
   let wasm = null;
@@ -176,79 +203,63 @@ export async function tabellerechnen(datei, trenner) {
     return;
   }
   l.werke = werkenehmen(anzahl + 1, wasm);
-  const [schneider, ...rechner] = l.werke;
-  const werke = rechner.map((w) => ({ w, offen: 0, vorspann: false }));
-  schneider.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: true, ...trenner });
-  rechner.forEach((w) => w.postMessage({ art: 'tabelle', auftrag: nummer, schneiden: false, ...trenner }));
+  const [leser, ...rechner] = l.werke;
+  const werke = rechner.map((w) => ({ w, offen: 0 }));
+  leser.postMessage({ art: 'lesen', auftrag: nummer });
 
-  const stuecke = [];      // the input's pieces {anfang, daten} still needed, in order
-  const ausgaben = [];     // per stretch handed out, its output
-  const laengen = [];      // and its input's length
-  const wartend = [];      // blocks found and not handed out: {block, zeile, stelle, bis, naechstezeile, ende}
-  const meldungen = [];    // [zeile, text]
-  let vorspann = null;     // the input before the first beginning, and its line
-  let letzter = null;      // the last beginning found: {block, zeile, stelle}
-  let gelesen = 0;         // bytes read
-  let verteilt = 0;        // bytes handed out
-  let schnittende = null;  // its last answer
-  let fertig = 0;          // stretches computed
-  let fertigbytes = 0;
-  let kopffehler = '';
-  let weiter = null;       // checks again what the run waits for
-
-  const blockdazu = (bis, ende) => {
-    wartend.push({
-      block: letzter?.block ?? 0, zeile: letzter?.zeile ?? 1, stelle: letzter?.stelle ?? 0,
-      bis: bis?.stelle ?? datei.size, naechstezeile: bis?.zeile, ende,
-    });
+  const wartend = [];       // blocks not handed out yet: {nummer, daten}
+  const fertig = new Map();  // computed blocks waiting for those before them
+  const groessen = new Map();  // each block's bytes and input, until written
+  // Buffers handed back, passed on to be copied into: the reader's blocks come back from
+  // the computing workers, the pieces and the outputs go to them.
+  const fuerleser = [];
+  const fuerrechner = [];
+  const fuerdatei = [];  // the pieces, to read into again
+  const ablegen = (vorrat, puffer) => {
+    if (puffer && vorrat.length < 16) {
+      vorrat.push(puffer);
+    }
   };
-  // A stretch of the blocks waiting, the fewer the less is left, so that the workers
-  // end together.
+  const nehmen = (vorrat) => vorrat.splice(0, 2);
+  const ausgabe = new Ausgabe((puffer) => ablegen(fuerrechner, puffer));
+  const meldungen = [];     // [zeile, text], the first hoechstensgezeigt
+  let meldungszahl = 0;
+  let bloecke = 0;          // blocks made
+  let geschrieben = 0;      // blocks written
+  let umlauf = 0;           // bytes of blocks made and not yet written
+  let imleser = 0;
+  let leseende = false;
+  let kopf = null;
+  let kopffehler = null;
+  let weiter = null;        // checks again what the run waits for
+
   const verteilen = () => {
     while (wartend.length > 0) {
       const e = werke.reduce((a, b) => (b.offen < a.offen ? b : a));
       if (e.offen >= 2) {
         return;
       }
-      // What is found while workers have nothing yet is shared among them.
-      const leer = werke.filter((w) => w.offen === 0).length;
-      const gefunden = wartend[wartend.length - 1].bis - wartend[0].stelle;
-      const ziel = Math.min(1 << 20, (datei.size - verteilt) / (3 * anzahl), leer > 1 ? gefunden / leer : Infinity);
-      let n = 1;
-      while (n < wartend.length && wartend[n - 1].bis - wartend[0].stelle < ziel) {
-        n += 1;
-      }
-      const teil = wartend.splice(0, n);
-      const erster = teil[0];
-      const letzte = teil[n - 1];
-      const a = {
-        art: 'bereich', auftrag: nummer, nummer: ausgaben.length, block: erster.block, zeile: erster.zeile,
-        naechstezeile: letzte.naechstezeile, daten: ausschnitt(stuecke, erster.stelle, letzte.bis), ende: letzte.ende,
-      };
-      if (a.block > 0 && !e.vorspann) {
-        a.vorspann = vorspann.daten;
-        a.vorspannzeile = vorspann.zeile;
-      }
-      ausgaben.push(null);
-      laengen.push(a.daten.length);
-      verteilt += a.daten.length;
-      const frei = wartend[0]?.stelle ?? letzter?.stelle ?? 0;
-      while (stuecke.length > 0 && stuecke[0].anfang + stuecke[0].daten.length <= frei) {
-        stuecke.shift();
-      }
-      e.vorspann = true;
+      const b = wartend.shift();
       e.offen += 1;
-      e.w.postMessage(a);
+      const leer = nehmen(fuerrechner);
+      e.w.postMessage({ art: 'block', auftrag: nummer, nummer: b.nummer, daten: b.daten, leer },
+        [b.daten.buffer, ...leer]);
     }
   };
-  const schnitte = (s) => {
-    for (let i = 0; i < s.length; i += 3) {
-      const schnitt = { block: s[i], zeile: s[i + 1], stelle: s[i + 2] };
-      if (letzter === null) {
-        vorspann = { daten: ausschnitt(stuecke, 0, schnitt.stelle), zeile: schnitt.zeile };
+  const schreiben = () => {
+    while (fertig.has(geschrieben)) {
+      const f = fertig.get(geschrieben);
+      fertig.delete(geschrieben);
+      if (f.ausgabe.length > 0) {
+        ausgabe.dazu(f.ausgabe);
       }
-      blockdazu(schnitt, false);
-      letzter = schnitt;
+      meldungszahl += f.meldungen.length;
+      meldungen.push(...f.meldungen.slice(0, Math.max(0, hoechstensgezeigt - meldungen.length)));
+      const [bytes, bis] = groessen.get(geschrieben);
+      groessen.delete(geschrieben);
+      umlauf -= bytes;
+      geschrieben += 1;
+      fortschritt.value = bis / Math.max(1, datei.size);
     }
   };
   const antwort = (ereignis) => {
@@ -256,22 +267,26 @@ export async function tabellerechnen(datei, trenner) {
     if (a.auftrag !== nummer || lauf !== l) {
       return;
     }
-    if (a.art === 'schnitte') {
-      schnitte(a.schnitte);
-      if (a.kopf !== undefined) {
-        schnittende = a;
-        if (!a.kopffehler) {
-          blockdazu(null, true);
-        }
+    if (a.art === 'gelesen') {
+      imleser -= 1;
+      ablegen(a.zurueck?.buffer.byteLength === stueckgroesse ? fuerdatei : fuerrechner, a.zurueck?.buffer);
+      kopffehler ??= a.kopffehler ? a : null;
+      kopf ??= a.kopf ?? null;
+      if (a.plan) {
+        werke.forEach((e) => e.w.postMessage({ art: 'plan', auftrag: nummer, plan: a.plan, ...trenner }));
       }
-    } else if (a.art === 'bereich') {
-      ausgaben[a.nummer] = a.ausgabe;
-      fertigbytes += laengen[a.nummer];
-      a.meldungen.forEach((m) => meldungen.push(m));
-      kopffehler ||= a.kopffehler;
-      fertig += 1;
+      for (const daten of a.bloecke) {
+        groessen.set(bloecke, [daten.length, bisbyte(daten)]);
+        umlauf += daten.length;
+        wartend.push({ nummer: bloecke, daten });
+        bloecke += 1;
+      }
+      leseende ||= a.ende;
+    } else if (a.art === 'block') {
+      ablegen(fuerleser, a.zurueck?.buffer);
+      fertig.set(a.nummer, a);
       werke.find((e) => e.w === ereignis.target).offen -= 1;
-      fortschritt.value = fertigbytes / Math.max(1, datei.size);
+      schreiben();
     }
     verteilen();
     weiter?.();
@@ -292,50 +307,80 @@ export async function tabellerechnen(datei, trenner) {
     w.onerror = () => ausgefallen(l, datei);
   });
 
-  // The next piece is read while the one before is cut: on a busy machine each wait
-  // for another thread costs a time slice.
-  const lesen = (von, groesse) => datei.slice(von, von + groesse).arrayBuffer();
-  let groesse = erstesstueck;
-  let naechstes = lesen(0, groesse);
-  while (gelesen < datei.size) {
-    const daten = new Uint8Array(await naechstes);
-    groesse = Math.min(2 * groesse, stueckgroesse);
-    const von = gelesen + daten.length;
-    naechstes = von < datei.size ? lesen(von, groesse) : null;
-    await bis(() => gelesen - verteilt <= hoechstenswartend);  // not too much read ahead
+  // The next piece is read while the one before is cut, into a buffer handed back by
+  // the reading worker where the browser reads into given buffers.
+  let strom = null;
+  try {
+    strom = datei.stream().getReader({ mode: 'byob' });
+  } catch {
+    strom = null;
+  }
+  const lesen = async (von, groesse) => {
+    if (strom === null) {
+      return new Uint8Array(await datei.slice(von, von + groesse).arrayBuffer());
+    }
+    const puffer = fuerdatei.pop() ?? new ArrayBuffer(stueckgroesse);
+    const { value } = await strom.read(new Uint8Array(puffer, 0, Math.min(groesse, puffer.byteLength)));
+    return value ?? new Uint8Array(0);
+  };
+  let von = 0;
+  let naechstes = lesen(0, erstesstueck);
+  let lesefehler = null;
+  while (von < datei.size) {
+    let daten = null;
+    try {
+      daten = await naechstes;
+    } catch (fehler) {
+      lesefehler = fehler;
+      break;
+    }
+    if (daten.length === 0) {
+      lesefehler = new Error('die Datei ist kürzer geworden');
+      break;
+    }
+    von += daten.length;
+    naechstes = von < datei.size ? lesen(von, stueckgroesse) : null;
+    await bis(() => kopffehler !== null || (imleser < hoechstensimleser && umlauf < hoechstensimumlauf));
     if (lauf !== l) {
       return;
     }
-    stuecke.push({ anfang: gelesen, daten });
-    gelesen += daten.length;
-    schneider.postMessage({ art: 'stueck', auftrag: nummer, daten });
+    if (kopffehler !== null) {
+      break;
+    }
+    imleser += 1;
+    const leer = nehmen(fuerleser);
+    leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer }, [daten.buffer, ...leer]);
   }
-  schneider.postMessage({ art: 'stueck', auftrag: nummer, ende: true });
-  await bis(() => schnittende !== null && (schnittende.kopffehler || (wartend.length === 0 && fertig === ausgaben.length)));
+  if (kopffehler === null && lesefehler === null) {
+    imleser += 1;
+    leser.postMessage({ art: 'stueck', auftrag: nummer, ende: true });
+  }
+  await bis(() => kopffehler !== null || lesefehler !== null || (leseende && geschrieben === bloecke));
   if (lauf !== l) {
     return;
   }
   lauf = null;
   werkezurueck(l.werke);
   fortschritt.hidden = true;
-  meldungen.sort((a, b) => a[0] - b[0]);
-  fehlerzeigen(meldungen);
   document.documentElement.dataset.tabellendauer = String(performance.now() - anfang);  // bench/web_bench.py
-  kopffehler = schnittende.kopffehler || kopffehler;
-  if (kopffehler) {
-    zeigen(tabellenmeldung(datei, kopffehler));
+  if (kopffehler !== null) {
+    // As the command line says it: "<name>:<line>: <reason>", the line 0 of the input as a whole left out.
+    const ort = kopffehler.kopffehlerzeile > 0 ? `${kopffehler.kopffehlerzeile}: ` : '';
+    zeigen(tabellenmeldung(datei, `${ort}${kopffehler.kopffehler}`));
     return;
   }
-  herunterladen(datei, [schnittende.kopf, ...ausgaben]);
+  if (lesefehler !== null) {
+    zeigen(`${datei.name}: ${lesefehler.message}`);
+    return;
+  }
+  fehlerzeigen(meldungen, meldungszahl);
+  herunterladen(datei, ausgabe.teile(kopf));
   zeigen(`${datei.name}: gerechnet.`);
 }
 
 // The section's controls: the file field and the whole section as a drop target.
-export function tabelleeinrichten(modul, trenner) {
+export function tabelleeinrichten(_modul, trenner) {
   const bereich = element('Tabelle');
-  if (typeof modul._plenvokat_tabelle_anfang !== 'function') {
-    return;  // built without libcsv: no tables
-  }
   bereich.hidden = false;
   wasmladen().catch(() => {});  // compiled ahead; a failure is the table's to report
   const feld = element('Tabellendatei');

@@ -50,19 +50,19 @@ def test_zaehltypen(typ):
 
 
 @pytest.mark.parametrize("aufruf,meldung", [
-    (lambda: plenvokat.wahrscheinlichkeit(12.5, 3), "k1 is not a whole number: 12.5"),
-    (lambda: plenvokat.wahrscheinlichkeit([1.0, 2.0, 2.5], 3), "index 2: k1 is not a whole number: 2.5"),
-    (lambda: plenvokat.irrtum(3, -1), "k2 is a negative count: -1"),
-    (lambda: plenvokat.reihe(3, [5, -1.0]), "index 1: k2 is a negative count: -1"),
-    (lambda: plenvokat.texte(12_000_000, 3), "k1 is a count above 10000000: 12000000"),
-    (lambda: plenvokat.wahrscheinlichkeit(np.uint64(2**64 - 1), 3), "k1 is a count above 10000000: 18446744073709551616"),
-    (lambda: plenvokat.wahrscheinlichkeit(np.int64(-2**63), 3), "k1 is a negative count: -9223372036854775808"),
+    (lambda: plenvokat.wahrscheinlichkeit(12.5, 3), 'k1 is not a whole number: "12.5"'),
+    (lambda: plenvokat.wahrscheinlichkeit([1.0, 2.0, 2.5], 3), 'index 2: k1 is not a whole number: "2.5"'),
+    (lambda: plenvokat.irrtum(3, -1), 'k2 is a negative count: "-1"'),
+    (lambda: plenvokat.reihe(3, [5, -1.0]), 'index 1: k2 is a negative count: "-1"'),
+    (lambda: plenvokat.texte(12_000_000, 3), 'k1 is a count above 10000000: "12000000"'),
+    (lambda: plenvokat.wahrscheinlichkeit(np.uint64(2**64 - 1), 3), 'k1 is a count above 10000000: "18446744073709551616"'),
+    (lambda: plenvokat.wahrscheinlichkeit(np.int64(-2**63), 3), 'k1 is a negative count: "-9223372036854775808"'),
     # as the command line shows a field: cut after 40 characters
-    (lambda: plenvokat.wahrscheinlichkeit(1e300, 3), "k1 is a count above 10000000: " + "1000000000000000052504760255204420248704..."),
-    (lambda: plenvokat.wahrscheinlichkeit(np.inf, 3), "k1 is not a whole number: inf"),
-    (lambda: plenvokat.wahrscheinlichkeit(1, 2, 0, 1), "t1 must be a positive number: 0"),
-    (lambda: plenvokat.auswerten(1, 2, 1, -2.5), "t2 must be a positive number: -2.5"),
-    (lambda: plenvokat.wahrscheinlichkeit(1, 2, 1, np.inf), "t2 must be a positive number: inf"),
+    (lambda: plenvokat.wahrscheinlichkeit(1e300, 3), 'k1 is a count above 10000000: "1000000000000000052504760255204420248704..."'),
+    (lambda: plenvokat.wahrscheinlichkeit(np.inf, 3), 'k1 is not a whole number: "inf"'),
+    (lambda: plenvokat.wahrscheinlichkeit(1, 2, 0, 1), 't1 must be a positive number: "0"'),
+    (lambda: plenvokat.auswerten(1, 2, 1, -2.5), 't2 must be a positive number: "-2.5"'),
+    (lambda: plenvokat.wahrscheinlichkeit(1, 2, 1, np.inf), 't2 must be a positive number: "inf"'),
     (lambda: plenvokat.wahrscheinlichkeit(1, 2, 1), "t1 is given, but t2 is not: give both times or neither"),
     (lambda: plenvokat.auswerten(1, 2, intervall=1), "intervall needs a level above 0 and below 1, such as 0.95, not 1"),
     (lambda: plenvokat.auswerten(1, 2, konfidenz=0), "konfidenz needs a level above 0 and below 1, such as 0.95, not 0"),
@@ -213,7 +213,7 @@ def test_tabelle_mit_fehlenden_werten():
     (pd.DataFrame({"k1": [1], "zwei": [2]}), {}, "no column 'k2'"),
     (pd.DataFrame({"k1": [1], "k2": [2], "irrtum": [0.5]}), {}, "the result would have two columns named 'irrtum'"),
     (pd.DataFrame({"k1": [1], "k2": [2], "t1": [1.0]}), {"t1": "t1"}, "t1 is given, but t2 is not"),
-    (pd.DataFrame({"k1": [1, 2], "k2": [2, 2.5]}), {}, "index 1: k2 is not a whole number: 2.5"),
+    (pd.DataFrame({"k1": [1, 2], "k2": [2, 2.5]}), {}, 'index 1: k2 is not a whole number: "2.5"'),
 ])
 def test_tabelle_fehler(df, optionen, meldung):
     with pytest.raises(ValueError, match=meldung):

@@ -76,7 +76,9 @@ TEST_P(Csv, DieseSaetzeInJederStueckelung)
     }
 }
 
-const std::string zulang = "row longer than 4096 bytes";
+const std::string zulang = "row longer than " + std::to_string(hoechstzeilenlaenge) + " bytes";
+constexpr std::size_t hoechst = hoechstzeilenlaenge;
+const std::string raute = "\"#\" inside a field: put the field in double quotes, or a blank before a comment";
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Csv, ::testing::Values(
     Csvfall{"5,10\n7,8", {"1:5|10", "2:7|8"}},
@@ -93,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Csv, ::testing::Values(
     Csvfall{"  5   10  \n7 8\n", {"1:5|10", "2:7|8"}},
     Csvfall{"\"a b\" c\n", {"1:a b|c"}},
     Csvfall{"# measured, 2026\n\n  \n5;6 # a; note\n\"#\";7\n", {"4:5|6", "5:#|7"}},
-    Csvfall{"5,6#x\n#\n7,8\n", {"1:5|6", "3:7|8"}},
+    Csvfall{"5,6#x\n#\n7,8\n", {"1!" + raute, "3:7|8"}},
+    Csvfall{"5,#x\n\"a\" #x\n", {"1:5|", "2:a"}},
+    Csvfall{"k1;k2;;\n1;2;;\n", {"1:k1|k2||", "2:1|2||"}},
     Csvfall{"\xEF\xBB\xBF" "5,6\n\xEF\xBB\xBF" "7,8\n", {"1:5|6", "2:\xEF\xBB\xBF" "7|8"}},
     Csvfall{"\xEF\xBB\xBF", {}},
     Csvfall{"", {}},
@@ -102,16 +106,18 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Csv, ::testing::Values(
     Csvfall{"1,2\n\"3,4\n5,6\n", {"1:1|2", "2!double quote not closed"}},
     Csvfall{"5\"x,3\n6,7\n", {"1!double quote inside a field that does not begin with one", "2:6|7"}},
     Csvfall{"\"ab\"c,1\n6,7\n", {"1!text after a closing double quote", "2:6|7"}},
-    Csvfall{"1," + std::string(4094, '7') + "\n1,2\n", {"1:1|" + std::string(4094, '7'), "2:1|2"}},
-    Csvfall{"1," + std::string(4095, '7') + "\r\n1,2\n", {"1!" + zulang, "2:1|2"}},
-    Csvfall{"\"" + std::string(5000, 'x') + "\n1,2\n", {"1!" + zulang + ": a double quote not closed?", "2:1|2"}},
-    Csvfall{"1,2 # " + std::string(5000, 'x') + "\n3,4\n", {"1:1|2", "2:3|4"}}));
+    Csvfall{"1," + std::string(hoechst - 2, '7') + "\n1,2\n", {"1:1|" + std::string(hoechst - 2, '7'), "2:1|2"}},
+    Csvfall{"1," + std::string(hoechst - 1, '7') + "\r\n1,2\n", {"1!" + zulang, "2:1|2"}},
+    Csvfall{"1," + std::string(hoechst, '7'), {"1!" + zulang}},
+    Csvfall{"\"" + std::string(hoechst + 10, 'x') + "\n1,2\n", {"1!" + zulang + ": a double quote not closed?", "2:1|2"}},
+    Csvfall{"1,2 # " + std::string(hoechst + 10, 'x') + "\n3,4\n", {"1:1|2", "2:3|4"}}));
 
 TEST(Csvleser, TrennerAusDerErstenZeile)
 {
     for (const auto& [eingabe, trenner] : std::vector<std::pair<std::string, char>>{
              {"a,b\n", ','}, {"a;b\n", ';'}, {"a\tb\n", '\t'}, {"a b\n", ' '}, {"# x;y\na,b\n", ','},
-             {"\"a;b\",c\n", ','}, {"a;b;c,d\n", ';'}, {"a,b;c\n", ','}}) {
+             {"\"a;b\",c\n", ','}, {"a;b;c,d\n", ';'}, {"a,b;c\n", ','}, {"a;b\tc\n", ';'}, {"a\tb;c\n", ';'},
+             {"a\t\tb;c\n", '\t'}}) {
         Sammler s;
         Csvleser leser(s);
         leser.stueck(eingabe);

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace plenvokat::rechner {
 namespace {
@@ -76,11 +78,17 @@ TEST_F(Balken, ErstNachEinerSekunde)
 
 TEST_F(Balken, AnteilUndRestzeit)
 {
-    Fortschritt f(fd(), true, 1000, false, testuhr);
-    f.melden(50, 500);
-    warte(10.0);
-    f.vielleichtzeichnen();
-    EXPECT_EQ(geschrieben(), wischen + "[##########          ] 50 %  50 rows  5 rows/s  0:10 left");
+    // A file that grew while it was read is done, not some hours from done.
+    for (const auto& [bytes, text] : std::vector<std::pair<std::uint64_t, std::string>>{
+             {500, "[##########          ] 50 %  50 rows  5 rows/s  0:10 left"},
+             {1500, "[####################] 100 %  50 rows  5 rows/s  0:00 left"}}) {
+        uhrzeit = Fortschritt::Uhr::time_point{};
+        Fortschritt f(fd(), true, 1000, false, testuhr);
+        f.melden(50, bytes);
+        warte(10.0);
+        f.vielleichtzeichnen();
+        EXPECT_EQ(geschrieben(), wischen + text) << bytes;
+    }
 }
 
 TEST(Restzeit, MinutenUndZweiZiffernSekunden)

@@ -3,6 +3,7 @@
 
 // plenvokat-rechnen run as a user runs it: arguments, standard input, locale, pipes
 // and a terminal; its outputs and exit status compared with what they must be.
+#include "csvleser.h"
 #include "lauf.h"
 #include "statistik.h"
 #include "zerlegen.h"
@@ -12,6 +13,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
@@ -204,16 +208,16 @@ TEST_P(Befehlszeilenfehler, EineMeldungUndDerRichtigeStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Werte, Befehlszeilenfehler, ::testing::Values(
-    Fehlerfall{{"12.5", "3"}, "k1 is not a whole number: 12.5", 2},
-    Fehlerfall{{"3", "x"}, "k2 is not a whole number: x", 2},
-    Fehlerfall{{"-3", "4"}, "k1 is a negative count: -3", 2},
-    Fehlerfall{{"3", "-4"}, "k2 is a negative count: -4", 2},
-    Fehlerfall{{"--", "-3", "4"}, "k1 is a negative count: -3", 2},
-    Fehlerfall{{"10000001", "1"}, "k1 is a count above 10000000: 10000001", 2},
-    Fehlerfall{{"1", "99999999999"}, "k2 is a count above 10000000: 99999999999", 2},
-    Fehlerfall{{"--zeiten", "0", "1", "5", "5"}, "t1 must be a positive number: 0", 2},
-    Fehlerfall{{"--zeiten", "1", "-2", "5", "5"}, "t2 must be a positive number: -2", 2},
-    Fehlerfall{{"--zeiten", "1", "1,5", "5", "5"}, "t2 must be a positive number: 1,5", 2}));
+    Fehlerfall{{"12.5", "3"}, "k1 is not a whole number: \"12.5\"", 2},
+    Fehlerfall{{"3", "x"}, "k2 is not a whole number: \"x\"", 2},
+    Fehlerfall{{"-3", "4"}, "k1 is a negative count: \"-3\"", 2},
+    Fehlerfall{{"3", "-4"}, "k2 is a negative count: \"-4\"", 2},
+    Fehlerfall{{"--", "-3", "4"}, "k1 is a negative count: \"-3\"", 2},
+    Fehlerfall{{"10000001", "1"}, "k1 is a count above 10000000: \"10000001\"", 2},
+    Fehlerfall{{"1", "99999999999"}, "k2 is a count above 10000000: \"99999999999\"", 2},
+    Fehlerfall{{"--zeiten", "0", "1", "5", "5"}, "t1 must be a positive number: \"0\"", 2},
+    Fehlerfall{{"--zeiten", "1", "-2", "5", "5"}, "t2 must be a positive number: \"-2\"", 2},
+    Fehlerfall{{"--zeiten", "1", "1,5", "5", "5"}, "t2 must be a positive number: \"1,5\"", 2}));
 
 INSTANTIATE_TEST_SUITE_P(Bedienung, Befehlszeilenfehler, ::testing::Values(
     Fehlerfall{{}, "give K1 K2, or --tabelle [FILE]", 2},
@@ -595,7 +599,7 @@ TEST(Tabelle, SchlechteZeilenUndDieAnderenBleiben)
         "4,4,60,10\n"        // 9
         "5,\n"               // 10
         "abc,6\n"            // 11
-        + std::string(5000, '7') + "\n"  // 12
+        + std::string(rechner::hoechstzeilenlaenge + 1, '7') + "\n"  // 12
         "6,6\n"              // 13
         "7,7 # fine\n"       // 14
         "\xEF\xBB\xBF" "8,8\n"  // 15: a byte-order mark not at the start
@@ -604,15 +608,15 @@ TEST(Tabelle, SchlechteZeilenUndDieAnderenBleiben)
     const Lauf l = lauf({"--tabelle", datei.pfad(), "-j", "3"});
     EXPECT_EQ(l.code, 1);
     const std::string vor = "plenvokat-rechnen: " + datei.pfad() + ":";
-    EXPECT_EQ(l.fehler, vor + "3: k1 is not a whole number: 12.5\n" +
-                        vor + "5: k1 is a negative count: -3\n" +
-                        vor + "6: k1 is a count above 10000000: 20000000\n" +
+    EXPECT_EQ(l.fehler, vor + "3: k1 is not a whole number: \"12.5\"\n" +
+                        vor + "5: k1 is a negative count: \"-3\"\n" +
+                        vor + "6: k1 is a count above 10000000: \"20000000\"\n" +
                         vor + "8: 3 columns, expected 2 like the header\n" +
                         vor + "9: 4 columns, expected 2 like the header\n" +
                         vor + "10: k2 is empty\n" +
-                        vor + "11: k1 is not a whole number: abc\n" +
-                        vor + "12: row longer than 4096 bytes\n" +
-                        vor + "15: k1 is not a whole number: \\xef\\xbb\\xbf8\n");
+                        vor + "11: k1 is not a whole number: \"abc\"\n" +
+                        vor + "12: row longer than " + std::to_string(rechner::hoechstzeilenlaenge) + " bytes\n" +
+                        vor + "15: k1 is not a whole number: \"\\xef\\xbb\\xbf8\"\n");
     const auto z = csvlesen(l.aus);
     ASSERT_EQ(z.size(), 7U) << l.aus;
     for (const auto& [zeile, k] : std::vector<std::pair<std::size_t, std::string>>{
@@ -636,10 +640,10 @@ TEST(Tabelle, MeldungenStehenZwischenDenZeilen)
     EXPECT_EQ(warten(pid), 1);
     EXPECT_EQ(beide.inhalt(), kopf + "\n"
               "1,1,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n"
-              "plenvokat-rechnen: (standard input):2: k2 is not a whole number: x\n"
+              "plenvokat-rechnen: (standard input):2: k2 is not a whole number: \"x\"\n"
               "3,3,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n"
               "0,0,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n"
-              "plenvokat-rechnen: (standard input):5: k1 is a negative count: -5\n"
+              "plenvokat-rechnen: (standard input):5: k1 is a negative count: \"-5\"\n"
               "100,100,0.5,\"50 %\",\"50 %\",0,0.5,0.5\n");
 }
 
@@ -647,8 +651,8 @@ TEST(Tabelle, ZeitenFehler)
 {
     const Lauf l = lauf({"-t"}, "1,2,60,10\n1,2,0,10\n1,2,60,x\n1,2,60,10\n");
     EXPECT_EQ(l.code, 1);
-    EXPECT_EQ(l.fehler, "plenvokat-rechnen: (standard input):2: t1 must be a positive number: 0\n"
-                        "plenvokat-rechnen: (standard input):3: t2 must be a positive number: x\n");
+    EXPECT_EQ(l.fehler, "plenvokat-rechnen: (standard input):2: t1 must be a positive number: \"0\"\n"
+                        "plenvokat-rechnen: (standard input):3: t2 must be a positive number: \"x\"\n");
     EXPECT_EQ(csvlesen(l.aus).size(), 3U);
 }
 
@@ -828,10 +832,47 @@ INSTANTIATE_TEST_SUITE_P(Eingaben, Tabellen, ::testing::Values(
     Tabellenfall{"EinzelnesAnfuehrungszeichen", {}, "1,2\n\"", kopf + "\n1,2,0.6875,\"69 %\",\"31 %\",0,0.3125,0.6875\n",
                  "2: double quote not closed\n", 1},
     Tabellenfall{"PunktAmAnfangIstKeinKopf", {}, ".5,3\n1,2\n",
-                 kopf + "\n1,2,0.6875,\"69 %\",\"31 %\",0,0.3125,0.6875\n", "1: k1 is not a whole number: .5\n", 1},
+                 kopf + "\n1,2,0.6875,\"69 %\",\"31 %\",0,0.3125,0.6875\n", "1: k1 is not a whole number: \".5\"\n", 1},
     Tabellenfall{"SpaeterKopfMitZeiten", {"--zeiten", "1", "1"}, "1,2\nk1,k2\n",
-                 kopfmitzeiten + "\n1,2,1,1,0.6875,\"69 %\",\"31 %\",0,0.3125,\n", "2: k1 is not a whole number: k1\n", 1},
+                 kopfmitzeiten + "\n1,2,1,1,0.6875,\"69 %\",\"31 %\",0,0.3125,\n", "2: k1 is not a whole number: \"k1\"\n", 1},
     Tabellenfall{"IrrtumImSchwanz", {}, "0,60\n", kopf + "\n0,60,1,\"100 %\",\"0 %\",0,4.336808689942018e-19,1\n", "", 0}));
+
+const std::string ersterfehler = " (the first row, which decides the columns)\n" + versuchehilfe;
+
+// The first record decides the columns: when it cannot be read or says nothing about
+// them, nothing is computed, and the reason names it.
+INSTANTIATE_TEST_SUITE_P(Kopf, Tabellen, ::testing::Values(
+    Tabellenfall{"KopfMitAnfuehrungszeichen", {}, "k2,k1\"\n30,12\n", "",
+                 "1: double quote inside a field that does not begin with one" + ersterfehler, 2},
+    Tabellenfall{"AnfuehrungszeichenImErstenNamen", {}, "pro\"be,k1,k2\nA,1,2\n", "",
+                 "1: double quote inside a field that does not begin with one" + ersterfehler, 2},
+    Tabellenfall{"KopfZuLang", {}, std::string(rechner::hoechstzeilenlaenge, 'a') + ",k1,k2\nA,1,2\n", "",
+                 "1: row longer than " + std::to_string(rechner::hoechstzeilenlaenge) + " bytes" + ersterfehler, 2},
+    Tabellenfall{"StricheSindNamen", {}, "-,-\n1,2\n", "",
+                 "1: header: no column \"k1\" (the header has \"-\", \"-\"); name the columns of the counts with --k1 "
+                 "NAME --k2 NAME\n" + versuchehilfe, 2},
+    Tabellenfall{"ZeitspaltenGewaehltUndNichtDa", {"--t1", "x", "--t2", "y"}, "k1,k2,a,b\n1,2,3,4\n", "",
+                 "1: header: no column \"x\" for --t1 (the header has \"k1\", \"k2\", \"a\", \"b\")\n" + versuchehilfe, 2},
+    Tabellenfall{"ZweimalDieselbeSpalte", {"--k1", "a", "--k2", "a"}, "a,b\n1,2\n", "",
+                 "1: header: --k1 and --k2 name the same column \"a\"; each needs a column of its own\n" + versuchehilfe, 2},
+    Tabellenfall{"K1NimmtDenNamenVonK2", {"--k1", "k2"}, "k2,k1\n1,2\n", "",
+                 "1: header: --k1 and the default of --k2 name the same column \"k2\"; each needs a column of its own\n" +
+                 versuchehilfe, 2}));
+
+// Tables as spreadsheets write them.
+INSTANTIATE_TEST_SUITE_P(Tabellenkalkulation, Tabellen, ::testing::Values(
+    Tabellenfall{"LeereSpaltenAmEnde", {}, "k1;k2;;\r\n12;30;;\r\n",
+                 "k1,k2,,," + berechnet + "\n12,30,,,0.9972992136727044,\"99.73 %\",\"0.27 %\",0,0.0027007863272956456,"
+                 "0.9972992136727042\n", "", 0},
+    Tabellenfall{"DezimalkommaMitSemikolon", {}, "k1;k2;t1;t2\n120;35;60,0;10\n",
+                 kopfmitzeiten + "\n120,35,60,10,0.9978065176894075,\"99.78 %\",\"0.22 %\",0,0.0021934823105925197,\n", "", 0},
+    Tabellenfall{"DezimalkommaMitTab", {}, "k1\tk2\tt1\tt2\n120\t35\t6e1\t1,0e1\n",
+                 kopfmitzeiten + "\n120,35,60,10,0.9978065176894075,\"99.78 %\",\"0.22 %\",0,0.0021934823105925197,\n", "", 0},
+    Tabellenfall{"DezimalkommaMitKommaMehrdeutig", {}, "k1,k2,t1,t2\n120,35,\"60,0\",10\n", kopfmitzeiten + "\n",
+                 "2: t1 must be a positive number: \"60,0\" (a decimal comma is read only where the table's delimiter is "
+                 "\";\" or a tab)\n", 1},
+    Tabellenfall{"RauteImFeld", {}, "probe,k1,k2\nA#3,1,2\n", "probe,k1,k2," + berechnet + "\n",
+                 "2: \"#\" inside a field: put the field in double quotes, or a blank before a comment\n", 1}));
 
 // Every order of k1, k2, t1, t2, with a column carried through before, between or
 // after them: the same values as in the plain order, and the passthrough in its place.
@@ -908,6 +949,115 @@ TEST(Tabelle, DurchgereichteSpaltenInJson)
     EXPECT_EQ(o.at("k1").art, Jsonwert::Art::zahl);
     EXPECT_EQ(o.count("K1"), 0U);
 }
+
+// JSON must be UTF-8: a byte outside a valid sequence becomes U+FFFD, valid ones stay.
+// Excel's columns without a name are carried through, keyed by their number.
+TEST(Tabelle, JsonIstUtf8UndLeereNamenHabenNummern)
+{
+    const Lauf l = lauf({"-t", "--json"}, "name;k1;k2;;\nM\xfcnchen;12;30;;x\n\xe2\x82\xac\xed\xa0\x80;1;2;;\n");
+    ASSERT_EQ(l.code, 0) << l.fehler;
+    const auto z = zeilen(l.aus);
+    ASSERT_EQ(z.size(), 2U);
+    const auto erste = jsonlesen(z[0]);
+    EXPECT_EQ(erste.at("name").text, "M\xEF\xBF\xBDnchen");
+    EXPECT_EQ(erste.at("4").text, "");
+    EXPECT_EQ(erste.at("5").text, "x");
+    EXPECT_EQ(jsonlesen(z[1]).at("name").text, "\xe2\x82\xac\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // no surrogates
+}
+
+// A file's name with a line break stays on its message's one line.
+TEST(Tabelle, DateinameMitZeilenumbruch)
+{
+    const Lauf fehlt = lauf({"--tabelle", "/nonexistent/a\nb.csv"});
+    EXPECT_EQ(fehlt.fehler, "plenvokat-rechnen: /nonexistent/a\\x0ab.csv: No such file or directory\n");
+    EXPECT_EQ(fehlt.code, 1);
+    std::string ordner = "/tmp/plenvokat-rechner-XXXXXX";
+    ASSERT_NE(::mkdtemp(ordner.data()), nullptr);
+    const std::string datei = ordner + "/x\ny.csv";
+    {
+        std::ofstream aus(datei);
+        aus << "k1,k2\n1,x\n";
+    }
+    const Lauf l = lauf({"--tabelle", datei});
+    ::unlink(datei.c_str());
+    ::rmdir(ordner.c_str());
+    EXPECT_EQ(l.fehler, "plenvokat-rechnen: " + ordner + "/x\\x0ay.csv:2: k2 is not a whole number: \"x\"\n");
+    EXPECT_EQ(l.code, 1);
+}
+
+// A header of 10,000 columns, as other CSV readers take it.
+TEST(Tabelle, KopfMitZehntausendSpalten)
+{
+    std::string eingabe = "k1,k2";
+    std::string zeile = "12,30";
+    for (int i = 3; i <= 10000; ++i) {
+        eingabe += ",Spalte " + std::to_string(i);
+        zeile += "," + std::to_string(i);
+    }
+    eingabe += "\n" + zeile + "\n" + zeile + "\n";
+    const Lauf l = lauf({"-t", "-j", "2"}, eingabe);
+    ASSERT_EQ(l.code, 0) << l.fehler;
+    const auto z = csvlesen(l.aus);
+    ASSERT_EQ(z.size(), 3U);
+    for (const auto& felder : z) {
+        EXPECT_EQ(felder.size(), 10006U);
+    }
+    EXPECT_EQ(z[0][9999].text, "Spalte 10000");
+    EXPECT_EQ(z[2][9999].text, "10000");
+    EXPECT_EQ(z[2][10000].text, "0.9972992136727044");
+}
+
+// A header fault stops the reading at once: however many rows follow and however many
+// threads wait for them, none is computed or written.
+TEST(Tabelle, KopffehlerHaeltAlles)
+{
+    std::string eingabe = "NA,5\n";
+    for (int i = 0; i < 100000; ++i) {
+        eingabe += "7,9\n";
+    }
+    const Lauf l = lauf({"-t", "-j", "4"}, eingabe);
+    EXPECT_EQ(l.code, 2);
+    EXPECT_EQ(l.aus, "");
+    EXPECT_EQ(zeilen(l.fehler).size(), 2U) << l.fehler;
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The peak memory of a table, in KiB.
+long hoechstspeicher(const std::vector<std::string>& argumente)
+{
+    const Tempdatei aus;
+    const int a = ::open(aus.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int nichts = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = starten(argumente, nichts, a, a, {"LC_ALL=C"});
+    ::close(a);
+    ::close(nichts);
+    int status = 0;
+    rusage verbrauch{};
+    while (::wait4(pid, &status, 0, &verbrauch) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << aus.inhalt();
+    return verbrauch.ru_maxrss;
+}
+
+// Many threads do not make the rows held grow with the input: a table five times as
+// long takes about the same memory (the rows held were a few blocks per thread).
+TEST(Tabelle, SpeicherWaechstNichtMitDenZeilen)
+{
+    std::string kurz = "k1,k2\n";
+    for (int i = 0; i < 200000; ++i) {
+        kurz += std::to_string(i % 50) + "," + std::to_string(i % 70) + "\n";
+    }
+    std::string lang = kurz;
+    for (int i = 0; i < 4; ++i) {
+        lang += kurz.substr(6);
+    }
+    const Tempdatei kurzdatei(kurz);
+    const Tempdatei langdatei(lang);
+    const long vorher = hoechstspeicher({"-t", kurzdatei.pfad(), "-j", "256"});
+    const long nachher = hoechstspeicher({"-t", langdatei.pfad(), "-j", "256"});
+    EXPECT_LT(nachher, vorher + 50 * 1024) << "KiB for 2*10^5 rows: " << vorher << ", for 10^6: " << nachher;
+}
+#endif
 
 // --- The progress bar ------------------------------------------------------------------
 
@@ -1060,6 +1210,31 @@ TEST(Fortschritt, KeinerBeiGetipptenZeilen)
     ::close(tastatur);
     EXPECT_EQ(terminal, "");
     EXPECT_EQ(csvlesen(aus.inhalt()).size(), 3U);
+}
+
+// A row typed at the terminal is answered before the input ends.
+TEST(Tabelle, GetippteZeileSofortBeantwortet)
+{
+    int tastatur = -1;
+    int eingabe = -1;
+    ASSERT_EQ(::openpty(&tastatur, &eingabe, nullptr, nullptr, nullptr), 0);
+    std::array<int, 2> rohr{};
+    ASSERT_EQ(::pipe2(rohr.data(), O_CLOEXEC), 0);
+    const Tempdatei fehler;
+    const int f = ::open(fehler.pfad().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const pid_t pid = starten({"--tabelle", "-j", "2"}, eingabe, rohr[1], f, {"LC_ALL=C"});
+    ::close(eingabe);
+    ::close(rohr[1]);
+    ::close(f);
+    ASSERT_EQ(::write(tastatur, "1,2\n", 4), 4);
+    std::string aus;
+    const bool beantwortet = lesenbis(rohr[0], aus, std::chrono::seconds(20),
+                                      [](const std::string& t) { return t.find("\n1,2,") != std::string::npos; });
+    ASSERT_EQ(::write(tastatur, "\x04", 1), 1);  // Ctrl-D: the end of the input
+    EXPECT_EQ(warten(pid), 0) << fehler.inhalt();
+    ::close(rohr[0]);
+    ::close(tastatur);
+    EXPECT_TRUE(beantwortet) << "before the end of the input: " << aus;
 }
 
 // Rows and bar on one terminal: each row begins on a line of its own, the bar wiped.

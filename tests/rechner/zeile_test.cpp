@@ -56,19 +56,24 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Zaehlwerte, ::testing::Values(
     Zaehlfall{"12.", 12, ""},
     Zaehlfall{"-0", 0, ""},
     Zaehlfall{"10000000", 10'000'000, ""},
-    Zaehlfall{"12.5", 0, "k1 is not a whole number: 12.5"},
-    Zaehlfall{"1e3", 0, "k1 is not a whole number: 1e3"},
-    Zaehlfall{"abc", 0, "k1 is not a whole number: abc"},
-    Zaehlfall{"-", 0, "k1 is not a whole number: -"},
-    Zaehlfall{".", 0, "k1 is not a whole number: ."},
-    Zaehlfall{"1 2", 0, "k1 is not a whole number: 1 2"},
-    Zaehlfall{"-3", 0, "k1 is a negative count: -3"},
-    Zaehlfall{"-3.5", 0, "k1 is not a whole number: -3.5"},
-    Zaehlfall{"10000001", 0, "k1 is a count above 10000000: 10000001"},
-    Zaehlfall{"99999999999999999999999", 0, "k1 is a count above 10000000: 99999999999999999999999"},
+    Zaehlfall{"12.5", 0, "k1 is not a whole number: \"12.5\""},
+    Zaehlfall{"1e3", 0, "k1 is a whole number, but counts are written in digits: \"1e3\""},
+    Zaehlfall{"1.5e1", 0, "k1 is a whole number, but counts are written in digits: \"1.5e1\""},
+    Zaehlfall{"1.55e1", 0, "k1 is not a whole number: \"1.55e1\""},
+    Zaehlfall{"1e400", 0, "k1 is a count above 10000000: \"1e400\""},
+    Zaehlfall{"1e-400", 0, "k1 is not a whole number: \"1e-400\""},
+    Zaehlfall{" 12", 0, "k1 is not a whole number: \" 12\""},
+    Zaehlfall{"abc", 0, "k1 is not a whole number: \"abc\""},
+    Zaehlfall{"-", 0, "k1 is not a whole number: \"-\""},
+    Zaehlfall{".", 0, "k1 is not a whole number: \".\""},
+    Zaehlfall{"1 2", 0, "k1 is not a whole number: \"1 2\""},
+    Zaehlfall{"-3", 0, "k1 is a negative count: \"-3\""},
+    Zaehlfall{"-3.5", 0, "k1 is not a whole number: \"-3.5\""},
+    Zaehlfall{"10000001", 0, "k1 is a count above 10000000: \"10000001\""},
+    Zaehlfall{"99999999999999999999999", 0, "k1 is a count above 10000000: \"99999999999999999999999\""},
     Zaehlfall{"", 0, "k1 is empty"},
-    Zaehlfall{"1\x1b[2J", 0, "k1 is not a whole number: 1\\x1b[2J"},
-    Zaehlfall{std::string(50, '7') + "x", 0, "k1 is not a whole number: " + std::string(40, '7') + "..."}));
+    Zaehlfall{"1\x1b[2J", 0, "k1 is not a whole number: \"1\\x1b[2J\""},
+    Zaehlfall{std::string(50, '7') + "x", 0, "k1 is not a whole number: \"" + std::string(40, '7') + "...\""}));
 
 struct Zeitfall {
     std::string text;
@@ -103,15 +108,16 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Zeitwerte, ::testing::Values(
     Zeitfall{"+2.5", 2.5, ""},
     Zeitfall{"1e3", 1000.0, ""},
     Zeitfall{".25", 0.25, ""},
-    Zeitfall{"0", 0.0, "t2 must be a positive number: 0"},
-    Zeitfall{"-5", 0.0, "t2 must be a positive number: -5"},
-    Zeitfall{"+-5", 0.0, "t2 must be a positive number: +-5"},
-    Zeitfall{"1,5", 0.0, "t2 must be a positive number: 1,5"},
-    Zeitfall{"inf", 0.0, "t2 must be a positive number: inf"},
-    Zeitfall{"nan", 0.0, "t2 must be a positive number: nan"},
-    Zeitfall{"1e400", 0.0, "t2 must be a positive number: 1e400"},
-    Zeitfall{"1e-400", 0.0, "t2 must be a positive number: 1e-400"},
-    Zeitfall{"10 min", 0.0, "t2 must be a positive number: 10 min"},
+    Zeitfall{"0", 0.0, "t2 must be a positive number: \"0\""},
+    Zeitfall{"-5", 0.0, "t2 must be a positive number: \"-5\""},
+    Zeitfall{"+-5", 0.0, "t2 must be a positive number: \"+-5\""},
+    Zeitfall{"1,5", 0.0, "t2 must be a positive number: \"1,5\""},
+    Zeitfall{"inf", 0.0, "t2 must be a positive number: \"inf\""},
+    Zeitfall{"nan", 0.0, "t2 must be a positive number: \"nan\""},
+    Zeitfall{"1e400", 0.0, "t2 is too large to compute with: \"1e400\""},
+    Zeitfall{"1e-400", 0.0, "t2 is too small to compute with: \"1e-400\""},
+    Zeitfall{"1e-310", 1e-310, ""},
+    Zeitfall{"10 min", 0.0, "t2 must be a positive number: \"10 min\""},
     Zeitfall{"", 0.0, "t2 is empty"}));
 
 // --- Tables: records of fields, then rows --------------------------------------------
@@ -158,7 +164,7 @@ TEST(Tabellenleser, KopfNurAlsErsteZeile)
     tabellepruefen(leser, {
         {"k1|k2", Zeilenart::kopf, ""},
         {"5|10", Zeilenart::daten, ""},
-        {"k1|k2", Zeilenart::fehler, "k1 is not a whole number: k1"},
+        {"k1|k2", Zeilenart::fehler, "k1 is not a whole number: \"k1\""},
     });
     ASSERT_TRUE(leser.plan());
     EXPECT_FALSE(leser.plan()->mitzeiten);
@@ -197,7 +203,7 @@ TEST(Tabellenleser, ErsteZeileMitZahlIstKeinKopf)
     Durchreiche d;
     std::string grund;
     ASSERT_EQ(leser.lies(felder("-3|4|60|10", halter), z, d, grund), Zeilenart::fehler);
-    EXPECT_EQ(grund, "k1 is a negative count: -3");
+    EXPECT_EQ(grund, "k1 is a negative count: \"-3\"");
     ASSERT_EQ(leser.lies(felder("3|4|60|10", halter), z, d, grund), Zeilenart::daten);
     EXPECT_EQ(z.k1, 3);
     EXPECT_EQ(z.k2, 4);
@@ -216,9 +222,9 @@ TEST(Tabellenleser, DieErsteBreiteGiltFuerAlle)
         {"3,4", Zeilenart::fehler, "1 column, expected 2 or 4: \"3,4\""},
         {"1|2|60|10", Zeilenart::daten, ""},
         {"1|2", Zeilenart::fehler, "2 columns, expected 4 like the rows before"},
-        {"1|2|0|10", Zeilenart::fehler, "t1 must be a positive number: 0"},
-        {"1|2|5|x", Zeilenart::fehler, "t2 must be a positive number: x"},
-        {"1|2.5|5|5", Zeilenart::fehler, "k2 is not a whole number: 2.5"},
+        {"1|2|0|10", Zeilenart::fehler, "t1 must be a positive number: \"0\""},
+        {"1|2|5|x", Zeilenart::fehler, "t2 must be a positive number: \"x\""},
+        {"1|2.5|5|5", Zeilenart::fehler, "k2 is not a whole number: \"2.5\""},
     });
 }
 
@@ -323,7 +329,7 @@ TEST(Tabellenleser, SpaeterKopfMitZeitvorgabe)
     Tabellenleser leser(Zeiten{60.0, 10.0});
     tabellepruefen(leser, {
         {"5|6", Zeilenart::daten, ""},
-        {"k1|k2", Zeilenart::fehler, "k1 is not a whole number: k1"},
+        {"k1|k2", Zeilenart::fehler, "k1 is not a whole number: \"k1\""},
         {"7|8|1|1", Zeilenart::fehler, "4 columns, expected 2: the times come from --zeiten"},
         {"7|8", Zeilenart::daten, ""},
     });

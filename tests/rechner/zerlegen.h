@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Reads the output back: CSV as RFC 4180 defines it, and JSON objects, strictly
-// enough that a malformed row fails the test. The CSV reader is our own: libcsv trims
+// enough that a malformed row fails the test. The CSV reader is its own: the program's trims
 // blanks around unquoted fields, skips blank lines and does not say whether a field was
 // quoted, and the tests need to see all three.
 #pragma once

@@ -188,6 +188,13 @@ class Seite:
             'import(new URL("meldungen.js", document.querySelector("script[type=module]").src).href)'
             '.then(m => fertig(gruende.map(m.zeilenmeldung)));', gruende)
 
+    def tabellenmeldung(self, name, meldung):
+        """The command line's message about a table, "<line>: <reason>", as the page shows it."""
+        return self.d.execute_async_script(
+            'const [name, meldung, fertig] = arguments;'
+            'import(new URL("meldungen.js", document.querySelector("script[type=module]").src).href)'
+            '.then(m => fertig(m.tabellenmeldung({name}, meldung)));', name, meldung)
+
     def hochladen(self, datei, inhalt):
         datei.write_bytes(inhalt)
         self.js('document.getElementById("Tabellenstand").textContent = ""')
@@ -847,6 +854,45 @@ class Tabellenrand(Seitentest):
                                  'Spalten der Counts in der Kopfzeile k1 und k2 und wählen Sie die Datei noch einmal.')
         self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
 
+    def test_kopffehler_wie_die_kommandozeile(self):
+        """A header that does not say where the counts are, or a first record that cannot
+        be read: the command line's message as the page words it, and nothing to download."""
+        s = self.seite
+        for nummer, inhalt in enumerate([b'Probe,Zahl\nA,1\n', b'k2,k1"\n30,12\n', b'pro"be,k1,k2\nA,1,2\n',
+                                         b'-,-\n1,2\n', b'k1,K1,k2\n1,2,3\n']):
+            with self.subTest(inhalt=inhalt), tempfile.TemporaryDirectory() as ordner:
+                datei = Path(ordner) / f'kopf{nummer}.csv'
+                lauf = subprocess.run([str(RECHNER), '--tabelle', '-'], input=inhalt, capture_output=True, check=False)
+                stand = s.hochladen(datei, inhalt)
+                self.assertEqual((lauf.returncode, lauf.stdout), (2, b''), lauf.stderr.decode())
+                meldung = lauf.stderr.decode().splitlines()[0].removeprefix('plenvokat-rechnen: (standard input):')
+                self.assertEqual(stand, s.tabellenmeldung(datei.name, meldung))
+                self.assertTrue(stand.startswith(f'{datei.name}, Zeile 1: '), stand)
+                self.assertTrue(s.js('return document.getElementById("Tabellenergebnis").hidden'), 'nothing to download')
+
+    def test_eine_lange_zeile_endet_sofort(self):
+        """A file of one 50 MB line, a 30 MB comment or a 30 MB quoted field ends at once
+        with the command line's message and download (its header alone)."""
+        s = self.seite
+        for name, inhalt in [('zeile', b'1,' + b'7' * (50 << 20)), ('kopfzeile', b'k1,k2\n1,' + b'7' * (50 << 20)),
+                             ('kommentar', b'k1,k2\n# ' + b'x' * (30 << 20)),
+                             ('feld', b'k1,k2\n"' + b'x' * (30 << 20) + b'\n1,2\n')]:
+            with self.subTest(name=name), tempfile.TemporaryDirectory() as ordner:
+                datei = Path(ordner) / f'{name}.csv'
+                datei.write_bytes(inhalt)
+                lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True, check=False)
+                meldungen = [z.removeprefix(f'plenvokat-rechnen: {datei}:') for z in lauf.stderr.decode().splitlines()]
+                stand = s.hochladen(datei, inhalt)
+                if lauf.returncode == 2:  # the first row: nothing computed
+                    self.assertEqual(stand, s.tabellenmeldung(datei.name, meldungen[0]))
+                    continue
+                self.assertEqual(stand, f'{datei.name}: gerechnet.')
+                self.assertEqual(s.herunterladen(), lauf.stdout)
+                liste = s.js('return [...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)')
+                zeilen = [z.split(': ', 1) for z in meldungen]
+                deutsch = s.zeilenmeldungen([grund for _, grund in zeilen])
+                self.assertEqual(liste, [f'Zeile {n}: {g}' for (n, _), g in zip(zeilen, deutsch)])
+
     def test_spalten_waehlen(self):
         """The page's counterpart of --k1, --k2, --t1 and --t2: the command line's bytes and rows."""
         s = self.seite
@@ -993,6 +1039,20 @@ class Tabellenwerke(Seitentest):
                     herunter, fehler = self.hochladen(datei, werke)
                     self.assertEqual(fehler, erwartet)
                     self.assertEqual(herunter, lauf.stdout)
+
+
+    def test_wenige_lange_zeilen_im_ersten_stueck(self):
+        """Fewer than a block's rows in the first piece read, with a header whose names
+        stand in another order: on 4 workers the command line's download."""
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'namen.csv'
+            zeilen = ['name,k2,k1\n'] + [f'"{"N" * 300}{i}",{i % 40},{i % 30}\n' for i in range(300)]
+            datei.write_bytes(''.join(zeilen).encode())
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=True)
+            herunter, fehler = self.hochladen(datei, 4)
+            self.assertEqual(herunter, lauf.stdout)
+            self.assertEqual(fehler[1:], [])
 
 
 class Englisch(Seitentest):

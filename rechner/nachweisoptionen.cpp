@@ -6,6 +6,7 @@
 #include "ergebnis.h"
 #include "nachweiszeilen.h"
 #include "fehler.h"
+#include "gleitkomma.h"
 #include "zahlentext.h"
 #include "zeile.h"
 
@@ -28,7 +29,7 @@ using statistik::Regel;
 std::optional<double> zahllesen(std::string_view text)
 {
     double wert = 0.0;
-    const auto [ende, fehler] = std::from_chars(text.data(), text.data() + text.size(), wert);
+    const auto [ende, fehler] = gleitkommalesen(text.data(), text.data() + text.size(), wert);
     if (fehler != std::errc() || ende != text.data() + text.size() || !std::isfinite(wert)) {
         return std::nullopt;
     }

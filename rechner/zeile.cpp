@@ -46,7 +46,7 @@ std::string zahlgrund(std::string_view text, std::string_view name)
         zahl.remove_prefix(1);
     }
     double wert = 0.0;
-    const auto [ende, fehler] = std::from_chars(zahl.data(), zahl.data() + zahl.size(), wert);
+    const auto [ende, fehler] = gleitkommalesen(zahl.data(), zahl.data() + zahl.size(), wert);
     const bool gelesen = ende == zahl.data() + zahl.size() && !zahl.empty() && zahl.front() != '-' &&
                          zahl.front() != '+';
     if (gelesen && fehler == std::errc::result_out_of_range && zahl.find_first_of("eE") != std::string_view::npos &&

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plenvokat {
 
@@ -26,11 +27,20 @@ std::optional<std::string> zeitgrund(std::string_view name, std::string_view tex
     if (text.empty()) {
         return grund += " is empty";
     }
-    if (!wert || !std::isfinite(*wert) || *wert <= 0.0) {
-        grund += " must be a positive number: ";
-        return grund += gezeigt;
+    // A reading that rounds to the largest double or to zero stands for a text beyond
+    // the range, as the command line says of it.
+    const std::string_view ziffern = text.substr(0, text.find_first_of("eE"));
+    if (wert && *wert == std::numeric_limits<double>::max() && text.find_first_of("eE") != std::string_view::npos) {
+        grund += " is too large to compute with: \"";
+    } else if (wert && *wert == 0.0 && ziffern.find_first_of("123456789") != std::string_view::npos) {
+        grund += " is too small to compute with: \"";
+    } else if (!wert || !std::isfinite(*wert) || *wert <= 0.0) {
+        grund += " must be a positive number: \"";
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    grund += gezeigt;
+    return grund += '"';
 }
 
 Paarergebnis reihenergebnis(const Rechenzustand& z)

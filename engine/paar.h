@@ -39,7 +39,9 @@ std::string uebernehmen(std::string_view text, std::int32_t& eingabe);
 // own notation; wert is what that gave, none for a text it does not read as a number.
 // Gives the reason the field is refused, or none; gezeigt is the text as the message
 // shows it:
-//   "t1 is empty" for no text, "t2 must be a positive number: 0" for a value against the rule.
+//   "t1 is empty" for no text, "t2 must be a positive number: \"0\"" for a value against
+//   the rule, "t1 is too large to compute with: \"1e400\"" for one a reading took as the
+//   largest double, "... too small ..." for one it took as zero.
 std::optional<std::string> zeitgrund(std::string_view name, std::string_view text, std::optional<double> wert,
                                      std::string_view gezeigt);
 

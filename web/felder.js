@@ -32,15 +32,14 @@ export function felderuebernehmen(modul, k1, k2) {
   if (felder.meldung === null) {
     const negativ = [felder.k1, felder.k2].findIndex((k) => k < 0);
     if (negativ >= 0) {
-      felder.meldung = `k${negativ + 1} is a negative count: ${felder.texte[negativ]}`;
+      felder.meldung = `k${negativ + 1} is a negative count: "${felder.texte[negativ]}"`;
     }
   }
   return felder;
 }
 
 // The optional times in the notation of trenner: null when both are empty, else the two
-// values or the message. A text beyond the largest double reads as the largest; like the
-// command line, the page refuses it as it refuses one below the smallest.
+// values or the message (the engine's zeitgrund, as the command line words it).
 export function zeitenuebernehmen(modul, t1, t2, trenner) {
   const art = mittexten(modul, [t1, t2], (a, b) =>
     modul._plenvokat_zeiten(a, b, trenner.dezimal, trenner.tausender));
@@ -50,12 +49,7 @@ export function zeitenuebernehmen(modul, t1, t2, trenner) {
   if (art === 2) {
     return { meldung: modul.UTF8ToString(modul._plenvokat_meldung()) };
   }
-  const zeiten = { t1: modul._plenvokat_zeit(0), t2: modul._plenvokat_zeit(1), meldung: null };
-  const zu = [zeiten.t1, zeiten.t2].findIndex((t) => t >= Number.MAX_VALUE);
-  if (zu >= 0) {
-    return { meldung: `t${zu + 1} must be a positive number: ${[t1, t2][zu]}` };
-  }
-  return zeiten;
+  return { t1: modul._plenvokat_zeit(0), t2: modul._plenvokat_zeit(1), meldung: null };
 }
 
 // Typed characters other than 0 to 9 are refused; pasted and dropped text is not.

@@ -64,11 +64,15 @@ TEST(Uebernehmen, UeberlangAbZehnBytes)
 TEST(Zeitgrund, LeerNichtPositivOderGut)
 {
     EXPECT_EQ(zeitgrund("t1", "", std::nullopt, ""), "t1 is empty");
-    EXPECT_EQ(zeitgrund("t2", "0", 0.0, "0"), "t2 must be a positive number: 0");
-    EXPECT_EQ(zeitgrund("t2", "-5", -5.0, "-5"), "t2 must be a positive number: -5");
+    EXPECT_EQ(zeitgrund("t2", "0", 0.0, "0"), "t2 must be a positive number: \"0\"");
+    EXPECT_EQ(zeitgrund("t2", "0,000e-5", 0.0, "0,000e-5"), "t2 must be a positive number: \"0,000e-5\"");
+    EXPECT_EQ(zeitgrund("t2", "-5", -5.0, "-5"), "t2 must be a positive number: \"-5\"");
     EXPECT_EQ(zeitgrund("t1", "inf", std::numeric_limits<double>::infinity(), "inf"),
-              "t1 must be a positive number: inf");
-    EXPECT_EQ(zeitgrund("t1", "x\n", std::nullopt, "x\\x0A"), "t1 must be a positive number: x\\x0A");
+              "t1 must be a positive number: \"inf\"");
+    EXPECT_EQ(zeitgrund("t1", "x\n", std::nullopt, "x\\x0A"), "t1 must be a positive number: \"x\\x0A\"");
+    EXPECT_EQ(zeitgrund("t1", "1e400", std::numeric_limits<double>::max(), "1e400"),
+              "t1 is too large to compute with: \"1e400\"");
+    EXPECT_EQ(zeitgrund("t2", "1e-400", 0.0, "1e-400"), "t2 is too small to compute with: \"1e-400\"");
     EXPECT_EQ(zeitgrund("t1", "0,5", 0.5, "0,5"), std::nullopt);
     EXPECT_EQ(zeitgrund("t1", "5e-324", 5e-324, "5e-324"), std::nullopt);
 }

@@ -369,11 +369,11 @@ class Ergebnisse(Seitentest):
 
     def test_messzeiten_fehler(self):
         s = self.seite
-        for t1, t2, meldung in [('0', '1', 't1 must be a positive number: 0.'),
+        for t1, t2, meldung in [('0', '1', 't1 must be a positive number: "0".'),
                                 ('1', '', 't2 is empty.'),
                                 ('1.5', '1', '"1.5" is an invalid float.'),
-                                ('1e400', '1', 't1 must be a positive number: 1e400.'),  # not the largest double
-                                ('1', '1e-400', 't2 must be a positive number: 1e-400.')]:
+                                ('1e400', '1', 't1 is too large to compute with: "1e400".'),  # not the largest double
+                                ('1', '1e-400', 't2 is too small to compute with: "1e-400".')]:
             with self.subTest(t1=t1, t2=t2):
                 s.tippen('Editt1', t1)
                 s.tippen('Editt2', t2)
@@ -398,7 +398,7 @@ class Felder(Seitentest):
             ('1234567890', '5', '5', None),
             ('123456789', '0', '10000000', None),
             ('10000001', '0', '10000000', None),
-            ('-5', '0', '-5', 'k1 is a negative count: -5'),  # the window would take it as 0
+            ('-5', '0', '-5', 'k1 is a negative count: "-5"'),  # the window would take it as 0
             (' 42', '0', '42', None),
             ('42 ', '3', '42 ', '"42 " is an invalid integer'),
             ('+7', '0', '7', None),
@@ -407,7 +407,7 @@ class Felder(Seitentest):
             ('0x10', '0', '16', None),
             ('%101', '0', '5', None),
             ('&17', '0', '15', None),
-            ('$FFFFFFFF', '0', '-1', 'k1 is a negative count: -1'),
+            ('$FFFFFFFF', '0', '-1', 'k1 is a negative count: "-1"'),
             ('-', '8', '-', '"-" is an invalid integer'),
             ('1e3', '8', '1e3', '"1e3" is an invalid integer'),
             ('1ä', '8', '1ä', '"1ä" is an invalid integer'),
@@ -435,7 +435,7 @@ class Felder(Seitentest):
             ('12a', '123456789012', '"12a" is an invalid integer', ('12a', '')),
             ('25', 'x', '"x" is an invalid integer', ('25', 'x')),
             ('99999999', '-', '"-" is an invalid integer', ('10000000', '-')),
-            ('5', '-3', 'k2 is a negative count: -3', ('5', '-3')),  # computed as 0 in the window
+            ('5', '-3', 'k2 is a negative count: "-3"', ('5', '-3')),  # computed as 0 in the window
         ]
         s = self.seite
         for k1, k2, meldung, felder in faelle:
@@ -824,7 +824,7 @@ class Tabellenupload(Seitentest):
                               for zeile in lauf.stderr.decode().splitlines()))
         erwartet = [[o, f'Zeile {o}: {g}'] for o, g in zip(orte, s.zeilenmeldungen(list(gruende)))]
         self.assertEqual(len(erwartet), 5, 'the row of 12.5 and four of negative counts')
-        self.assertEqual(erwartet[0][1], 'Zeile 5: k2 ist keine ganze Zahl: 12.5')
+        self.assertEqual(erwartet[0][1], 'Zeile 5: k2 ist keine ganze Zahl: "12.5"')
         self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")]'
                               '.map(e => [e.dataset.zeile, e.textContent])'), erwartet)
         self.assertEqual(s.text('Tabellenstand'), 'messungen.csv: gerechnet.')
@@ -905,7 +905,7 @@ class Tabellenrand(Seitentest):
                                    '--t1', 'Dauer A', '--t2', 'Dauer B'], capture_output=True, check=False,
                                   env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'})
             self.assertEqual(lauf.returncode, 1, lauf.stderr.decode())
-            self.assertIn(':4: k1 is a negative count: -4', lauf.stderr.decode())
+            self.assertIn(':4: k1 is a negative count: "-4"', lauf.stderr.decode())
             stand = s.hochladen(datei, inhalt)
             self.assertIn('Wählen Sie unten', stand)
             optionen = s.js('return [...document.getElementById("Spaltet1").options].map(o => o.text)')

@@ -108,6 +108,16 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_planen(double r1, double r2, int regel, doubl
     return 2;
 }
 
+// A field's number in the page's notation (zahlenwert); NaN for an empty or faulty text.
+EMSCRIPTEN_KEEPALIVE double plenvokat_zahl(const char* text)
+{
+    try {
+        return *text == '\0' ? std::nan("") : zahlenwert(text);
+    } catch (const std::exception&) {
+        return std::nan("");
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_nachweiszeilen() { return zeilen.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE double plenvokat_planwert(int welcher)

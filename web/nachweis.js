@@ -56,7 +56,7 @@ function zahl(x, stellen, dezimal) {
 export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44) {
   const breite = 480;
   const hoehe = 240;
-  const rand = { links: 44, rechts: 12, oben: 12, unten: 32 };
+  const rand = { links: 60, rechts: 16, oben: 12, unten: 34 };
   const ende = kurve.length > 0 ? kurve[kurve.length - 1][0] : 1;
   const x = (t) => rand.links + (t / ende) * (breite - rand.links - rand.rechts);
   const y = (p) => rand.oben + (1 - p) * (hoehe - rand.oben - rand.unten);
@@ -73,14 +73,14 @@ export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44) {
     + `<desc id="machtbild-text">${beschreibung}</desc>`
     + `<line x1="${rand.links}" y1="${y(0)}" x2="${breite - rand.rechts}" y2="${y(0)}" stroke="currentColor"/>`
     + `<line x1="${rand.links}" y1="${y(0)}" x2="${rand.links}" y2="${y(1)}" stroke="currentColor"/>`
-    + `<text x="${rand.links - 6}" y="${y(1) + 4}" text-anchor="end" font-size="11">100 %</text>`
-    + `<text x="${rand.links - 6}" y="${y(0) + 4}" text-anchor="end" font-size="11">0 %</text>`
+    + `<text x="${rand.links - 6}" y="${y(1) + 4}" text-anchor="end" font-size="15">100 %</text>`
+    + `<text x="${rand.links - 6}" y="${y(0) + 4}" text-anchor="end" font-size="15">0 %</text>`
     + `<line x1="${rand.links}" y1="${y(ziel).toFixed(1)}" x2="${breite - rand.rechts}" y2="${y(ziel).toFixed(1)}" `
     + 'stroke="currentColor" stroke-dasharray="4 3" opacity="0.6"/>'
-    + `<text x="${rand.links - 6}" y="${(y(ziel) + 4).toFixed(1)}" text-anchor="end" font-size="11">${zielText} %</text>`
+    + `<text x="${rand.links - 6}" y="${(y(ziel) + 4).toFixed(1)}" text-anchor="end" font-size="15">${zielText} %</text>`
     + `<polyline points="${punkte}" fill="none" stroke="currentColor" stroke-width="1.5"/>`
     + `<line x1="${x(werte.zeit2).toFixed(1)}" y1="${y(0)}" x2="${x(werte.zeit2).toFixed(1)}" y2="${y(1)}" `
     + 'stroke="currentColor" stroke-width="1" opacity="0.8"/>'
-    + `<text x="${x(werte.zeit2).toFixed(1)}" y="${hoehe - 10}" text-anchor="middle" font-size="11">${zeit}</text>`
+    + `<text x="${x(werte.zeit2).toFixed(1)}" y="${hoehe - 8}" text-anchor="middle" font-size="15">${zeit}</text>`
     + '</svg>';
 }

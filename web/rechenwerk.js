@@ -31,10 +31,17 @@
 //                   that does not begin at the input's start
 //   worker -> page  {art: 'bereich', auftrag, nummer, ausgabe: Uint8Array,
 //                    meldungen: [[zeile, text], ...], kopffehler}
+//
+// Workers named 'nachweis' serve the section "Nachweis und Messzeit" (nachweisseite.js):
+//   page -> worker  {art: 'nachweis' | 'plan', auftrag, eingabe, dezimal, tausender}
+//   worker -> page  the same art and auftrag with what nachweis.js's nachweis or planen
+//                   gives, the plan with its dauer
 
+import { nachweis, planen } from './nachweis.js';
 import plenvokatmodul from './plenvokat.js';
 
 const tabellenwerk = self.name === 'tabelle';
+const nachweiswerk = self.name === 'nachweis';
 
 // For tables the module compiled once by the page, instantiated here.
 let modulgegeben = null;
@@ -153,7 +160,17 @@ function bereich(m, a) {
   };
 }
 
-const arten = { rechnen, tabelle, stueck, bereich };
+function nachweisrechnen(m, a) {
+  return { art: 'nachweis', auftrag: a.auftrag, ...nachweis(m, a.eingabe, a.dezimal, a.tausender) };
+}
+
+function plan(m, a) {
+  const anfang = performance.now();
+  const ergebnis = planen(m, a.eingabe, a.dezimal, a.tausender);
+  return { art: 'plan', auftrag: a.auftrag, dauer: performance.now() - anfang, ...ergebnis };
+}
+
+const arten = { rechnen, tabelle, stueck, bereich, nachweis: nachweisrechnen, plan };
 
 self.addEventListener('message', async (ereignis) => {
   const auftrag = ereignis.data;
@@ -180,7 +197,7 @@ function aufwaermen(m) {
   }
 }
 
-if (!tabellenwerk) {
+if (!tabellenwerk && !nachweiswerk) {
   modul.then((m) => {
     aufwaermen(m);
     self.postMessage({ art: 'bereit', bau: new URL('.', import.meta.url).href });

@@ -129,7 +129,8 @@ export function nachweisleeren() {
 }
 
 async function nachweisklick() {
-  const felder = lesen(await umgebung.modul(), ['Nachweisalpha', 'Nachweisbeta', 'Nachweisueberdeckung', 'Nachweisw', 'Nachweisu']);
+  const felder = lesen(await umgebung.modul(),
+    ['Nachweisalpha', 'Nachweisbeta', 'Nachweisueberdeckung', 'Nachweisw', 'Nachweisu']);
   if (felder.meldung) {
     nachweisleeren();
     element('Nachweisstand').textContent = felder.meldung;
@@ -163,8 +164,8 @@ const PLANMELDUNGEN = {
   falsch: () => 'Die Rate R2 der Probe muss größer sein als die Rate R1 der Nullrate.',
   zu_lang: () => 'Dieser Plan braucht mehr als 10^9 Zeiteinheiten oder 10^8 erwartete Counts; '
     + 'die Raten liegen zu nah beieinander.',
-  unerreichbar: (d) => `Mit dieser Messzeit t1 erreicht keine Messzeit der Probe die Macht; höchstens ${prozent(d.hoechstens)}. `
-    + 'Ein längeres t1 gibt mehr.',
+  unerreichbar: (d) => 'Mit dieser Messzeit t1 erreicht keine Messzeit der Probe die Macht; '
+    + `höchstens ${prozent(d.hoechstens)}. Ein längeres t1 gibt mehr.`,
 };
 
 function planzeigen(d) {
@@ -190,8 +191,8 @@ function planzeigen(d) {
 }
 
 async function planklick() {
-  const felder = lesen(await umgebung.modul(), ['PlanR1', 'PlanR2', 'Planmacht', 'Planzeit1', 'Planrichtwert', 'Nachweisalpha',
-    'Nachweisbeta', 'Nachweisw', 'Nachweisu'], ['Planzeit1', 'Planrichtwert']);
+  const felder = lesen(await umgebung.modul(), ['PlanR1', 'PlanR2', 'Planmacht', 'Planzeit1', 'Planrichtwert',
+    'Nachweisalpha', 'Nachweisbeta', 'Nachweisw', 'Nachweisu'], ['Planzeit1', 'Planrichtwert']);
   element('Machtbild').hidden = true;
   zeilensetzen('Planzeilen', []);
   if (felder.meldung) {

@@ -30,6 +30,7 @@ statistik::Planvorgaben letzterplan;
 double letzte_r1 = 0.0;
 double letzte_r2 = 0.0;
 std::vector<double> kurve;  // time, power, time, power, ...
+std::string zahl;  // the last plenvokat_zahltext
 
 bool anteil(double x) { return x > 0.0 && x < 1.0; }
 
@@ -116,6 +117,17 @@ EMSCRIPTEN_KEEPALIVE double plenvokat_zahl(const char* text)
     } catch (const std::exception&) {
         return std::nan("");
     }
+}
+
+// v to stellen significant digits as the lines write it (zahlentext), for the picture.
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_zahltext(double v, int stellen)
+{
+    try {
+        zahl = zahlentext(v, stellen);
+    } catch (const std::exception&) {
+        zahl.clear();
+    }
+    return zahl.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_nachweiszeilen() { return zeilen.c_str(); }

@@ -52,8 +52,10 @@ function zahl(x, stellen, dezimal) {
 }
 
 // The power against the sample's counting time, the target as a line and the planned
-// time marked: an SVG text with <title> and <desc> as its text alternative.
-export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44) {
+// time marked: an SVG text with <title> and <desc> as its text alternative. text(x,
+// stellen) writes a number; the page passes the engine's, so that the times read as in
+// the lines.
+export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44, text = (x, stellen) => zahl(x, stellen, dezimal)) {
   const breite = 480;
   const hoehe = 240;
   const rand = { links: 60, rechts: 16, oben: 12, unten: 34 };
@@ -61,10 +63,10 @@ export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44) {
   const x = (t) => rand.links + (t / ende) * (breite - rand.links - rand.rechts);
   const y = (p) => rand.oben + (1 - p) * (hoehe - rand.oben - rand.unten);
   const punkte = kurve.map(([t, p]) => `${x(t).toFixed(1)},${y(p).toFixed(1)}`).join(' ');
-  const zeit = zahl(werte.zeit2, 3, dezimal);
-  const macht = zahl(100 * werte.macht, 4, dezimal);
-  const zielText = zahl(100 * ziel, 4, dezimal);
-  const bis = ende > 0 ? zahl(ende, 3, dezimal) : '0';
+  const zeit = text(werte.zeit2, 3);
+  const macht = text(100 * werte.macht, 4);
+  const zielText = text(100 * ziel, 4);
+  const bis = ende > 0 ? text(ende, 3) : '0';
   const beschreibung = `Exakte Macht gegen die Messzeit der Probe, bis zur doppelten geplanten Zeit (${bis}): `
     + `ab ${zeit} bleibt sie bei ${zielText} % oder darüber, dort ${macht} %.`;
   return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${breite} ${hoehe}" role="img" `

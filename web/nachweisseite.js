@@ -155,9 +155,15 @@ async function nachweisklick() {
 let planwerk = null;
 let planziel = 0.8;
 
+let modul = null;  // the page's, once a click has awaited it
+
+// A number as the lines write it, by the engine.
+function zahltext(x, stellen) {
+  return modul.UTF8ToString(modul._plenvokat_zahltext(x, stellen));
+}
+
 function prozent(x) {
-  const text = String(Number((100 * x).toPrecision(4)));
-  return `${text.replace('.', String.fromCharCode(umgebung.trenner().dezimal))} %`;
+  return `${zahltext(100 * x, 4)} %`;
 }
 
 const PLANMELDUNGEN = {
@@ -181,7 +187,7 @@ function planzeigen(d) {
   zeilensetzen('Planzeilen', d.zeilen);
   document.documentElement.dataset.plandauer = String(d.dauer);  // the worker's own time
   const dezimal = umgebung.trenner().dezimal;
-  element('Machtbildsvg').innerHTML = machtbild(d.kurve, d.werte, planziel, dezimal);
+  element('Machtbildsvg').innerHTML = machtbild(d.kurve, d.werte, planziel, dezimal, zahltext);
   // The caption shows the picture's description, and the picture points to it.
   element('Machtbildtext').textContent = element('machtbild-text').textContent;
   const svg = element('Machtbildsvg').firstElementChild;
@@ -191,7 +197,8 @@ function planzeigen(d) {
 }
 
 async function planklick() {
-  const felder = lesen(await umgebung.modul(), ['PlanR1', 'PlanR2', 'Planmacht', 'Planzeit1', 'Planrichtwert',
+  modul = await umgebung.modul();
+  const felder = lesen(modul, ['PlanR1', 'PlanR2', 'Planmacht', 'Planzeit1', 'Planrichtwert',
     'Nachweisalpha', 'Nachweisbeta', 'Nachweisw', 'Nachweisu'], ['Planzeit1', 'Planrichtwert']);
   element('Machtbild').hidden = true;
   zeilensetzen('Planzeilen', []);

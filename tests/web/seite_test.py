@@ -1057,13 +1057,15 @@ NACHWEISFAELLE = [
 ]
 
 # Plans: equal times; t1 fixed with a false-alarm rate above α and a guideline value;
-# the exact test and the mid-p at other levels.
+# the exact test; a long time, which the lines and the picture write with an exponent;
+# the mid-p at other levels.
 PLANFAELLE = [
     ({'PlanR1': '10', 'PlanR2': '13'}, None, ['--planen', '--raten', '10', '13'], '15,8'),
     ({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '60', 'Planrichtwert': '1'}, None,
      ['--planen', '--raten', '2', '3', '--zeit1', '60', '--richtwert', '1'], '19,6'),
     ({'PlanR1': '1', 'PlanR2': '1,5', 'Planmacht': '0,9'}, 'exakt',
      ['--planen=exact', '--raten', '1', '1.5', '--macht', '0.9'], None),
+    ({'PlanR1': '10', 'PlanR2': '10,3'}, None, ['--planen', '--raten', '10', '10.3'], '1,4E3'),
     ({'PlanR1': '0,5', 'PlanR2': '2', 'Nachweisalpha': '0,01', 'Planrichtwert': '0,8', 'Nachweisw': '2'}, 'mitte',
      ['--planen=mid-p', '--raten', '0.5', '2', '--alpha', '0.01', '--richtwert', '0.8', '--kalibrierung', '2'], None),
 ]

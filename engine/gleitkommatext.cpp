@@ -11,8 +11,10 @@
 #include <cstring>
 #include <string_view>
 
-// Header-only: the web page's build has no {fmt} library to link.
+// Header-only: the web page's build has no {fmt} library to link. Formats compiled, so
+// that the page carries no parser of format strings.
 #define FMT_HEADER_ONLY
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace plenvokat {
@@ -69,7 +71,7 @@ char* kurzschreiben(double v, char* ziel)
         if (exponent >= anzahl - 1) {
             if (v >= ganzgenau) {
                 // The exact integer, as libstdc++ writes it: its digits beyond the shortest ones differ.
-                return fmt::format_to(p, "{:.0f}", v);
+                return fmt::format_to(p, FMT_COMPILE("{:.0f}"), v);
             }
             p = kopie(p, z);
             std::memset(p, '0', static_cast<std::size_t>(exponent + 1 - anzahl));
@@ -103,7 +105,7 @@ char* kurzschreiben(double v, char* ziel)
 char* wissenschaftlichschreiben(double v, int stellen, char* ziel, const char* ende)
 {
     const auto platz = static_cast<std::size_t>(ende - ziel);
-    const auto geschrieben = fmt::format_to_n(ziel, platz, "{:.{}e}", v, stellen);
+    const auto geschrieben = fmt::format_to_n(ziel, platz, FMT_COMPILE("{:.{}e}"), v, stellen);
     return geschrieben.size <= platz ? geschrieben.out : nullptr;
 }
 

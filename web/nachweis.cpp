@@ -30,6 +30,7 @@ statistik::Planvorgaben letzterplan;
 double letzte_r1 = 0.0;
 double letzte_r2 = 0.0;
 std::vector<double> kurve;  // time, power, time, power, ...
+std::string zahl;  // the last plenvokat_zahltext
 
 bool anteil(double x) { return x > 0.0 && x < 1.0; }
 
@@ -106,6 +107,28 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_planen(double r1, double r2, int regel, doubl
         zeilen = fehler.what();
     }
     return 2;
+}
+
+// A field's number in the page's notation (zahlenwert); NaN for an empty or faulty text.
+EMSCRIPTEN_KEEPALIVE double plenvokat_zahl(const char* text, int dezimal, int tausender)
+{
+    try {
+        return *text == '\0' ? std::nan("")
+                              : zahlenwert(text, Trenner{static_cast<char>(dezimal), static_cast<char>(tausender)});
+    } catch (const std::exception&) {
+        return std::nan("");
+    }
+}
+
+// v to stellen significant digits as the lines write it (zahlentext), for the picture.
+EMSCRIPTEN_KEEPALIVE const char* plenvokat_zahltext(double v, int stellen, int dezimal, int tausender)
+{
+    try {
+        zahl = zahlentext(v, stellen, Trenner{static_cast<char>(dezimal), static_cast<char>(tausender)});
+    } catch (const std::exception&) {
+        zahl.clear();
+    }
+    return zahl.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* plenvokat_nachweiszeilen() { return zeilen.c_str(); }

@@ -52,19 +52,21 @@ function zahl(x, stellen, dezimal) {
 }
 
 // The power against the sample's counting time, the target as a line and the planned
-// time marked: an SVG text with <title> and <desc> as its text alternative.
-export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44) {
+// time marked: an SVG text with <title> and <desc> as its text alternative. text(x,
+// stellen) writes a number; the page passes the engine's, so that the times read as in
+// the lines.
+export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44, text = (x, stellen) => zahl(x, stellen, dezimal)) {
   const breite = 480;
   const hoehe = 240;
-  const rand = { links: 44, rechts: 12, oben: 12, unten: 32 };
+  const rand = { links: 60, rechts: 16, oben: 12, unten: 34 };
   const ende = kurve.length > 0 ? kurve[kurve.length - 1][0] : 1;
   const x = (t) => rand.links + (t / ende) * (breite - rand.links - rand.rechts);
   const y = (p) => rand.oben + (1 - p) * (hoehe - rand.oben - rand.unten);
   const punkte = kurve.map(([t, p]) => `${x(t).toFixed(1)},${y(p).toFixed(1)}`).join(' ');
-  const zeit = zahl(werte.zeit2, 3, dezimal);
-  const macht = zahl(100 * werte.macht, 4, dezimal);
-  const zielText = zahl(100 * ziel, 4, dezimal);
-  const bis = ende > 0 ? zahl(ende, 3, dezimal) : '0';
+  const zeit = text(werte.zeit2, 3);
+  const macht = text(100 * werte.macht, 4);
+  const zielText = text(100 * ziel, 4);
+  const bis = ende > 0 ? text(ende, 3) : '0';
   const beschreibung = `Exakte Macht gegen die Messzeit der Probe, bis zur doppelten geplanten Zeit (${bis}): `
     + `ab ${zeit} bleibt sie bei ${zielText} % oder darüber, dort ${macht} %.`;
   return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${breite} ${hoehe}" role="img" `
@@ -73,14 +75,14 @@ export function machtbild(kurve, werte, ziel = 0.8, dezimal = 44) {
     + `<desc id="machtbild-text">${beschreibung}</desc>`
     + `<line x1="${rand.links}" y1="${y(0)}" x2="${breite - rand.rechts}" y2="${y(0)}" stroke="currentColor"/>`
     + `<line x1="${rand.links}" y1="${y(0)}" x2="${rand.links}" y2="${y(1)}" stroke="currentColor"/>`
-    + `<text x="${rand.links - 6}" y="${y(1) + 4}" text-anchor="end" font-size="11">100 %</text>`
-    + `<text x="${rand.links - 6}" y="${y(0) + 4}" text-anchor="end" font-size="11">0 %</text>`
+    + `<text x="${rand.links - 6}" y="${y(1) + 4}" text-anchor="end" font-size="15">100 %</text>`
+    + `<text x="${rand.links - 6}" y="${y(0) + 4}" text-anchor="end" font-size="15">0 %</text>`
     + `<line x1="${rand.links}" y1="${y(ziel).toFixed(1)}" x2="${breite - rand.rechts}" y2="${y(ziel).toFixed(1)}" `
     + 'stroke="currentColor" stroke-dasharray="4 3" opacity="0.6"/>'
-    + `<text x="${rand.links - 6}" y="${(y(ziel) + 4).toFixed(1)}" text-anchor="end" font-size="11">${zielText} %</text>`
+    + `<text x="${rand.links - 6}" y="${(y(ziel) + 4).toFixed(1)}" text-anchor="end" font-size="15">${zielText} %</text>`
     + `<polyline points="${punkte}" fill="none" stroke="currentColor" stroke-width="1.5"/>`
     + `<line x1="${x(werte.zeit2).toFixed(1)}" y1="${y(0)}" x2="${x(werte.zeit2).toFixed(1)}" y2="${y(1)}" `
     + 'stroke="currentColor" stroke-width="1" opacity="0.8"/>'
-    + `<text x="${x(werte.zeit2).toFixed(1)}" y="${hoehe - 10}" text-anchor="middle" font-size="11">${zeit}</text>`
+    + `<text x="${x(werte.zeit2).toFixed(1)}" y="${hoehe - 8}" text-anchor="middle" font-size="15">${zeit}</text>`
     + '</svg>';
 }

@@ -30,10 +30,17 @@
 //   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array, leer}
 //   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...],
 //                    zurueck: the block's bytes, handed back}
+//
+// Workers named 'nachweis' serve the section "Nachweis und Messzeit" (nachweisseite.js):
+//   page -> worker  {art: 'nachweis' | 'plan', auftrag, eingabe, dezimal, tausender}
+//   worker -> page  the same art and auftrag with what nachweis.js's nachweis or planen
+//                   gives, the plan with its dauer
 
+import { nachweis, planen } from './nachweis.js';
 import plenvokatmodul from './plenvokat.js';
 
 const tabellenwerk = self.name === 'tabelle';
+const nachweiswerk = self.name === 'nachweis';
 
 // For tables the module compiled once by the page, instantiated here.
 let modulgegeben = null;
@@ -149,7 +156,21 @@ function block(m, a) {
     [ausgabe.buffer, a.daten.buffer]];
 }
 
-const arten = { rechnen: (m, a) => [rechnen(m, a), []], lesen, stueck, plan, block };
+function nachweisrechnen(m, a) {
+  return [{ art: 'nachweis', auftrag: a.auftrag, ...nachweis(m, a.eingabe, a.dezimal, a.tausender) }, []];
+}
+
+function messplan(m, a) {
+  const anfang = performance.now();
+  const ergebnis = planen(m, a.eingabe, a.dezimal, a.tausender);
+  return [{ art: 'plan', auftrag: a.auftrag, dauer: performance.now() - anfang, ...ergebnis }, []];
+}
+
+// A table's computing worker and a worker of the section "Nachweis und Messzeit" both
+// take a 'plan': the one of the columns, or the one of the counting time.
+const arten = nachweiswerk
+  ? { nachweis: nachweisrechnen, plan: messplan }
+  : { rechnen: (m, a) => [rechnen(m, a), []], lesen, stueck, plan, block };
 
 self.addEventListener('message', async (ereignis) => {
   const auftrag = ereignis.data;
@@ -176,7 +197,7 @@ function aufwaermen(m) {
   }
 }
 
-if (!tabellenwerk) {
+if (!tabellenwerk && !nachweiswerk) {
   modul.then((m) => {
     aufwaermen(m);
     self.postMessage({ art: 'bereit', bau: new URL('.', import.meta.url).href });

@@ -8,6 +8,7 @@ import plenvokatmodul from './plenvokat.js';
 import { zeichnen } from './bild.js';
 import { felderuebernehmen, nurziffern, zeitenuebernehmen } from './felder.js';
 import { spaltenfragen } from './meldungen.js';
+import { nachweiseinrichten, nachweisleeren, vorgabensetzen } from './nachweisseite.js';
 import { umbenannt } from './spalten.js';
 import { tabellebeenden, tabelleeinrichten, tabellerechnen } from './tabelle.js';
 import { trennerlesen } from './trenner.js';
@@ -37,6 +38,7 @@ const modulgeladen = plenvokatmodul().then((m) => {
   modul = m;
   trennersetzen();
   tabelleeinrichten(m, () => trenner);
+  vorgabensetzen(trenner.dezimal);
   return m;
 });
 let trenner = null;
@@ -108,6 +110,7 @@ function labelsleeren() {
   Labelp.textContent = '';
   LabelIrrtum.textContent = '';
   verhaeltniszeigen(null);
+  nachweisleeren();
 }
 
 // The rate ratio under the results: its line, folded or not as the user left it, and
@@ -192,6 +195,7 @@ function feldsetzen(feld, text) {
 // The window's command: fields, then the counts to the worker. A click while a
 // calculation runs ends it and starts one with the fields as they are now; a click
 // whose fields fail leaves the running one alone, as a failed nested click does.
+// Gives the counts and times it computes with, or null.
 async function rechnenklick() {
   const m = modul ?? await modulgeladen;
   const felder = felderuebernehmen(m, Editk1.value, Editk2.value);
@@ -199,12 +203,12 @@ async function rechnenklick() {
   feldsetzen(Editk2, felder.texte[1]);
   if (felder.meldung !== null) {
     fehlerbericht(felder.meldung);
-    return;
+    return null;
   }
   const zeiten = zeitenuebernehmen(m, Editt1.value.trim(), Editt2.value.trim(), trenner);
   if (zeiten?.meldung) {
     fehlerbericht(zeiten.meldung);
-    return;
+    return null;
   }
   if (laufend) {
     werkbeenden();
@@ -221,9 +225,11 @@ async function rechnenklick() {
   }
   werk ??= neueswerk();
   werk.postMessage(nachricht);
+  return messung;
 }
 
 Buttonrechnen.addEventListener('click', rechnenklick);
+nachweiseinrichten({ modul: () => modulgeladen, trenner: () => trenner, bau, rechnen: rechnenklick });
 Buttonrechnen.addEventListener('keydown', (ereignis) => {
   if (ereignis.key === 'Enter' && ereignis.repeat) {
     ereignis.preventDefault();  // held down, it presses once, like Space

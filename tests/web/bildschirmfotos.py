@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Plenvokat developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Screenshots of the page after a calculation of (12, 30), from headless chromium at
+"""Screenshots of the page after a calculation of (12, 30) with its limits and a plan
+for the rates 10 and 13 in the section "Nachweis und Messzeit", from headless chromium at
 100 % zoom: at the width of a desktop (1280 px), at 360 px as a phone shows it, and at
 360 px in the dark scheme.
 
@@ -24,6 +25,8 @@ def foto(seite, datei, breite, mobil, dunkel=False):
                       {'width': breite, 'height': 600, 'deviceScaleFactor': 1, 'mobile': mobil})
     seite.laden()
     seite.rechnen('12', '30')
+    seite.nachweis()
+    seite.planen({'PlanR1': '10', 'PlanR2': '13'})
     d.execute_script('document.activeElement.blur()')
     hoehe = d.execute_script('return document.documentElement.scrollHeight')
     d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',

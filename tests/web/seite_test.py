@@ -249,6 +249,31 @@ class Seite:
                                ' || !document.getElementById("Bild").hidden'), 'the picture of the ratio')
         return self.text('Labelp'), self.text('LabelIrrtum')
 
+    def zeilen(self, liste):
+        return self.js('return [...document.getElementById(arguments[0]).children].map(e => e.textContent)', liste)
+
+    def nachweis(self, felder=None):
+        """Fills the section's fields (id: text), clicks "Nachweis rechnen" and gives its
+        lines, or its message."""
+        for name, text in (felder or {}).items():
+            self.tippen(name, text)
+        self.js('document.getElementById("Nachweisstand").textContent = "x";')
+        self.el('Nachweisrechnen').click()
+        warten(lambda: self.zeilen('Nachweiszeilen') or self.text('Nachweisstand') not in ('x', 'wird gerechnet …')
+               or self.bericht(), 'the lines of the limits, a message or the report')
+        return self.zeilen('Nachweiszeilen') or self.text('Nachweisstand')
+
+    def planen(self, felder=None, regel=None):
+        """The same for "Messzeit planen"."""
+        for name, text in (felder or {}).items():
+            self.tippen(name, text)
+        if regel:
+            Select(self.el('Planregel')).select_by_value(regel)
+        self.js('document.getElementById("Planstand").textContent = "x";')
+        self.el('Planen').click()
+        warten(lambda: self.text('Planstand') not in ('x', 'wird gerechnet …'), 'the plan or its message', frist=30)
+        return self.zeilen('Planzeilen') or self.text('Planstand')
+
     def herunterladen(self):
         """The bytes behind the table's download link."""
         return base64.b64decode(self.d.execute_async_script(
@@ -666,6 +691,11 @@ class Zugang(Seitentest):
                 s.rechnen('12', '30')
                 s.el('Verhaeltnistitel').click()
                 self.assertEqual(s.axe(), [], 'with the result, its picture and the ratio unfolded')
+                s.nachweis()
+                s.planen({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '60', 'Planrichtwert': '1'})
+                self.assertEqual(s.axe(), [], 'with the limits, the plan and its picture')
+                s.planen({'PlanR1': '3'})
+                self.assertEqual(s.axe(), [], 'with the plan\'s message')
                 s.setzen('Editk1', 'x')
                 s.el('Buttonrechnen').click()
                 s.berichtstext()
@@ -723,15 +753,18 @@ class Telefon(unittest.TestCase):
                     rechts = seite.js('return document.getElementById(arguments[0]).getBoundingClientRect().right', name)
                     self.assertLessEqual(rechts, 360)
             self.assertEqual(seite.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+            self.assertEqual(len(seite.nachweis()), 9)
+            self.assertEqual(len(seite.planen({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '60'})), 6)
             # Every control a finger can hit, the ones shown only at times too.
             seite.js('document.getElementById("Buttonabbrechen").hidden = false;'
                      'document.getElementById("Neuversion").hidden = false;'
                      'document.getElementById("Tabellenergebnis").hidden = false;')
-            klein = seite.js('return [...document.querySelectorAll("input, button, summary, a")]'
+            klein = seite.js('return [...document.querySelectorAll("input, button, summary, a, select")]'
                              '.filter(e => e.getClientRects().length > 0).map(e => [e.id || e.tagName,'
                              ' e.getBoundingClientRect()]).filter(([, r]) => r.width < 44 || r.height < 44)'
                              '.map(([n, r]) => `${n} ${r.width} x ${r.height}`)')
             self.assertEqual(klein, [], 'touch targets under 44 x 44 CSS px')
+            seite.js('window.scrollTo(0, 0)')  # the notice of a new build stays on top of what scrolls under it
             self.assertEqual(seite.ueberlappungen(), [])
             self.assertEqual(seite.fehler(), [])
         finally:
@@ -752,9 +785,12 @@ class Schrift(unittest.TestCase):
         cls.server.beenden()
 
     def zustaende(self, seite):
-        """The page with a result, its ratio unfolded, and with the report open."""
+        """The page with a result, its ratio unfolded, the limits and a plan with its
+        picture, and with the report open."""
         seite.rechnen('0', '30')
         seite.el('Verhaeltnistitel').click()
+        seite.nachweis()
+        seite.planen({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '60', 'Planrichtwert': '1'})
         seite.js('document.getElementById("Buttonabbrechen").hidden = false;')
         yield 'result'
         seite.setzen('Editk1', '42 ')
@@ -1055,6 +1091,136 @@ class Tabellenwerke(Seitentest):
             self.assertEqual(fehler[1:], [])
 
 
+def kommandozeile(argumente, locale='de_DE.UTF-8'):
+    """The lines of plenvokat-rechnen under the locale; a failure shows its standard error."""
+    lauf = subprocess.run([str(RECHNER), *argumente], capture_output=True, text=True,
+                          env={**os.environ, 'LC_ALL': locale}, check=False)
+    if lauf.returncode != 0:
+        raise AssertionError(f'plenvokat-rechnen {" ".join(argumente)}: exit {lauf.returncode}\n{lauf.stderr}')
+    return lauf.stdout.splitlines()
+
+
+# The section's fields and the command line's options for the same limits: the worked
+# example with a calibration factor, a pair at equal times, other levels, no detection
+# limit, and a pair whose sample is weaker.
+NACHWEISFAELLE = [
+    ({'Editk1': '41782', 'Editk2': '2591', 'Editt1': '7200', 'Editt2': '360', 'Nachweisw': '11,111111111111111',
+      'Nachweisu': '0,19909'},
+     ['--kalibrierung', '11.111111111111111', '--kalibrierung-unsicherheit', '0.19909', '--zeiten', '7200', '360',
+      '41782', '2591']),
+    ({'Editk1': '12', 'Editk2': '30'}, ['12', '30']),
+    ({'Editk1': '120', 'Editk2': '35', 'Editt1': '60', 'Editt2': '10', 'Nachweisalpha': '0,01', 'Nachweisbeta': '0,1',
+      'Nachweisueberdeckung': '0,9'},
+     ['--alpha', '0.01', '--beta', '0.1', '--ueberdeckung', '0.9', '--zeiten', '60', '10', '120', '35']),
+    ({'Editk1': '12', 'Editk2': '30', 'Nachweisu': '0,7'}, ['--kalibrierung-unsicherheit', '0.7', '12', '30']),
+    ({'Editk1': '30', 'Editk2': '12'}, ['30', '12']),
+]
+
+# Plans: equal times; t1 fixed with a false-alarm rate above α and a guideline value;
+# the exact test; a long time, which the lines and the picture write with an exponent;
+# the mid-p at other levels.
+PLANFAELLE = [
+    ({'PlanR1': '10', 'PlanR2': '13'}, None, ['--planen', '--raten', '10', '13'], '15,8'),
+    ({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '60', 'Planrichtwert': '1'}, None,
+     ['--planen', '--raten', '2', '3', '--zeit1', '60', '--richtwert', '1'], '19,6'),
+    ({'PlanR1': '1', 'PlanR2': '1,5', 'Planmacht': '0,9'}, 'exakt',
+     ['--planen=exact', '--raten', '1', '1.5', '--macht', '0.9'], None),
+    ({'PlanR1': '10', 'PlanR2': '10,3'}, None, ['--planen', '--raten', '10', '10.3'], '1,4E3'),
+    ({'PlanR1': '0,5', 'PlanR2': '2', 'Nachweisalpha': '0,01', 'Planrichtwert': '0,8', 'Nachweisw': '2'}, 'mitte',
+     ['--planen=mid-p', '--raten', '0.5', '2', '--alpha', '0.01', '--richtwert', '0.8', '--kalibrierung', '2'], None),
+]
+
+
+class Nachweis(Seitentest):
+    """The section "Nachweis und Messzeit" against plenvokat-rechnen --nachweis and
+    --planen under the locale of the page's decimal separator."""
+
+    def test_grenzen_wie_die_kommandozeile(self):
+        s = self.seite
+        for felder, argumente in NACHWEISFAELLE:
+            with self.subTest(argumente=argumente):
+                s.laden()
+                erwartet = kommandozeile(['--nachweis', *argumente])
+                self.assertEqual(s.nachweis(felder), erwartet[2:])
+                warten(lambda: s.text('Labelp'), 'the window\'s result too')
+                self.assertEqual(s.text('Labelp').strip(), erwartet[0].split(': ')[1])
+
+    def test_plan_wie_die_kommandozeile(self):
+        s = self.seite
+        for felder, regel, argumente, zeit in PLANFAELLE:
+            with self.subTest(argumente=argumente):
+                s.laden()
+                self.assertEqual(s.planen(felder, regel), kommandozeile(argumente))
+                self.assertFalse(s.js('return document.getElementById("Machtbild").hidden'))
+                # The picture: its name, its description (shown below it), the curve up
+                # to twice the planned time and the planned time marked.
+                svg = s.el('Machtbildsvg').find_element(By.TAG_NAME, 'svg')
+                self.assertEqual(svg.get_attribute('role'), 'img')
+                self.assertEqual(svg.accessible_name, 'Exakte Macht gegen die Messzeit')
+                beschreibung = s.text('Machtbildtext')
+                self.assertEqual(s.js('return document.getElementById(arguments[0]).textContent',
+                                      svg.get_attribute('aria-describedby')), beschreibung)
+                t2 = next(z for z in s.zeilen('Planzeilen') if z.startswith('Messzeit Probe')).split(': ')[1]
+                if zeit:
+                    self.assertEqual(t2, zeit)
+                self.assertIn(f'ab {t2} bleibt sie bei', beschreibung)
+                self.assertEqual(len(svg.find_element(By.TAG_NAME, 'polyline').get_attribute('points').split()), 120)
+                self.assertEqual(svg.find_elements(By.TAG_NAME, 'text')[-1].text, t2)
+
+    def test_meldungen(self):
+        s = self.seite
+        for felder, meldung in [
+            ({'Nachweisalpha': '1,5'}, 'α braucht eine Wahrscheinlichkeit über 0 und unter 1, nicht „1,5“.'),
+            ({'Nachweisw': '0'}, 'Der Kalibrierfaktor w braucht eine Zahl über 0, nicht „0“.'),
+            ({'Nachweisu': '-1'}, 'Die Unsicherheit u_rel(w) braucht eine Zahl ab 0, nicht „-1“.'),
+            ({'Nachweisbeta': '0.05'}, 'β braucht eine Wahrscheinlichkeit über 0 und unter 1, nicht „0.05“.'),
+            ({'Nachweisueberdeckung': ''}, 'Die Überdeckung fehlt: ein Anteil über 0 und unter 1.'),
+        ]:
+            with self.subTest(felder=felder):
+                s.laden()
+                self.assertEqual(s.nachweis(felder), meldung)
+                self.assertEqual(s.text('Labelp'), '', 'the window computes nothing either')
+        for felder, meldung in [
+            ({'PlanR1': '2', 'PlanR2': '2'}, 'Die Rate R2 der Probe muss größer sein als die Rate R1 der Nullrate.'),
+            ({'PlanR1': '', 'PlanR2': '2'}, 'Die Rate R1 fehlt: eine Rate über 0.'),
+            ({'PlanR1': '1', 'PlanR2': '2', 'Planmacht': '1'}, 'Die Macht braucht ein Anteil über 0 und unter 1, nicht „1“.'),
+            ({'PlanR1': '1', 'PlanR2': '2', 'Planzeit1': '0'}, 't1 braucht eine Zeit über 0 oder leer, nicht „0“.'),
+            ({'PlanR1': '1', 'PlanR2': '1,0001'}, 'Dieser Plan braucht mehr als 10^9 Zeiteinheiten oder 10^8 erwartete '
+             'Counts; die Raten liegen zu nah beieinander.'),
+        ]:
+            with self.subTest(felder=felder):
+                s.laden()
+                self.assertEqual(s.planen(felder), meldung)
+                self.assertTrue(s.js('return document.getElementById("Machtbild").hidden'))
+        s.laden()
+        meldung = s.planen({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '0,5'})
+        self.assertRegex(meldung, r'^Mit dieser Messzeit t1 erreicht keine Messzeit der Probe die Macht; '
+                                  r'höchstens [0-9,]+ %\. Ein längeres t1 gibt mehr\.$')
+        self.assertEqual(s.zeilen('Planzeilen'), [])
+
+    def test_fehlschlag_der_felder_und_escape(self):
+        """A count field that fails opens the window's report and computes no limits;
+        Escape and a new result empty the limits, which belonged to the last result."""
+        s = self.seite
+        s.setzen('Editk1', '-3')
+        s.nachweis()
+        self.assertIn('k1 is a negative count: -3', s.berichtstext())
+        self.assertEqual(s.zeilen('Nachweiszeilen'), [])
+        s.el('FehlerOK').click()
+        s.setzen('Editk1', '12')
+        s.tippen('Editk2', '30')
+        self.assertEqual(len(s.nachweis()), 9)
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+        warten(lambda: s.zeilen('Nachweiszeilen') == [], 'the limits gone at Escape')
+        self.assertEqual(len(s.nachweis()), 9)
+        s.rechnen('1', '2')
+        self.assertEqual(s.zeilen('Nachweiszeilen'), [])
+        # The plan stands for itself: Escape leaves it.
+        s.planen({'PlanR1': '10', 'PlanR2': '13'})
+        s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertEqual(len(s.zeilen('Planzeilen')), 5)
+
+
 class Englisch(Seitentest):
     sprache = 'en-US'
 
@@ -1064,6 +1230,16 @@ class Englisch(Seitentest):
                 self.assertEqual(self.seite.rechnen(k1, k2), (p.replace(',', '.'), e.replace(',', '.')))
         self.assertEqual(self.seite.text('Verhaeltniszeile'),
                          'Ratenverhältnis zweite/erste (Median): 2.42, Glaubwürdigkeitsintervall (95 %): 1.29 bis 4.82')
+
+    def test_nachweis_und_plan_mit_punkt(self):
+        s = self.seite
+        self.assertEqual(s.wert('Nachweisueberdeckung'), '0.95')
+        self.assertEqual(s.nachweis({'Editk1': '12', 'Editk2': '30', 'Nachweisw': '2.5'}),
+                         kommandozeile(['--nachweis', '--kalibrierung', '2.5', '12', '30'], 'C')[2:])
+        self.assertEqual(s.planen({'PlanR1': '2', 'PlanR2': '3', 'Planzeit1': '60', 'Planrichtwert': '1.5'}),
+                         kommandozeile(['--planen', '--raten', '2', '3', '--zeit1', '60', '--richtwert', '1.5',
+                                        '--kalibrierung', '2.5'], 'C'))  # the section's w is the plan's too
+        self.assertIn('ab 19.6 bleibt sie bei 80 %', s.text('Machtbildtext'))
 
 
 class TabellenuploadEnglisch(Tabellenupload):

@@ -82,6 +82,7 @@ def _tabellenpaare():
     k2 = np.concatenate([[0, 1, 0, 30, 12, 2591], rng.integers(0, 40, 150), rng.integers(0, 5000, 60)])
     t1 = 10.0 ** rng.uniform(-1, 3, k1.size)
     t2 = 10.0 ** rng.uniform(-1, 3, k1.size)
+    t1[7], t2[7] = 1e-227, 1e10  # k1/t1^2 overflows: the command line writes null
     return k1, k2, t1, t2
 
 
@@ -104,8 +105,12 @@ def test_tabelle_wie_die_befehlszeile(rechnen, vorgaben, optionen, mitzeiten):
             assert list(n.erkannt) == erwartet
             assert n.erkannt.dtype == bool and df[name].dtype == "boolean" and list(df[name]) == erwartet
         else:
-            bitgleich(getattr(n, name), spalte(zeilen, name))
-            bitgleich(df[name].to_numpy(), spalte(zeilen, name))
+            # JSON has neither inf nor NaN
+            endlich = lambda a: np.where(np.isfinite(a), a, np.nan)
+            bitgleich(endlich(getattr(n, name)), spalte(zeilen, name))
+            bitgleich(endlich(df[name].to_numpy()), spalte(zeilen, name))
+    if mitzeiten:
+        assert zeilen[7]["unsicherheit"] is None and not np.isfinite(n.unsicherheit[7])
     if vorgaben.get("kalibrierung_unsicherheit") == 0.7:
         assert np.isnan(n.nachweisgrenze).all()
 

@@ -152,12 +152,16 @@ def test_gebreitet_nan_und_kerne():
     ((10, 13), ["--macht", "0.9"], dict(macht=0.9)),
     ((10, 13), ["--planen=exact"], dict(regel="exact")),
     ((10, 13), ["--planen=mid-p", "--zeit1", "40"], dict(regel="mid-p", zeit1=40)),
-    ((0.5, 2), ["--richtwert", "0.001"], dict(richtwert=0.001)),
-], ids=["gleiche zeiten", "zeit1", "richtwert", "vorgaben", "macht", "exact", "mid-p", "richtwert unerreicht"])
+    ((0.5, 2), ["--richtwert", "1e-4"], dict(richtwert=1e-4)),
+    ((2, 3), ["--zeit1", "60", "--richtwert", "0.5"], dict(zeit1=60, richtwert=0.5)),  # below the floor
+], ids=["gleiche zeiten", "zeit1", "richtwert", "vorgaben", "macht", "exact", "mid-p", "richtwert unerreicht",
+    "richtwert unter dem boden"])
 def test_planen_wie_die_befehlszeile(raten, optionen, vorgaben):
     planen = [] if any(o.startswith("--planen=") for o in optionen) else ["--planen"]
     objekt = _befehl(*planen, *optionen, "--raten", *map(str, raten))
     plan = plenvokat.planen(*raten, **vorgaben)
+    if vorgaben.get("richtwert", 1) < 1:  # the two cases that no time reaches
+        assert np.isnan(plan.zeit_fuer_richtwert)
     for name in plenvokat.Plan._fields:
         wert = getattr(plan, name)
         if name not in objekt:

@@ -409,7 +409,8 @@ statistik::Nachweisvorgaben nachweisvorgaben(double alpha, double beta, double u
 }
 
 // The limits' numbers as --nachweis --json writes them, in its order; erkannt as 0 or 1,
-// the counts as doubles, NaN where it writes null.
+// the counts as doubles, NaN where none exists. A value that overflowed stays inf, as
+// auswerten keeps an unbounded limit; JSON writes both as null.
 constexpr std::size_t nachweiswerte = 14;
 
 std::array<double, nachweiswerte> nachweisreihe(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g)

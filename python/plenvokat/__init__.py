@@ -88,7 +88,8 @@ Nachweis = collections.namedtuple(
     ],
 )
 Nachweis.__doc__ = """What nachweis gives, each a float (erkannt: bool) or an array; the
-members of plenvokat-rechnen --nachweis --json, NaN where it writes null. Quantities
+members of plenvokat-rechnen --nachweis --json, NaN where it writes null for want of a
+value (inf where a value overflows, as for times below 1e-150; JSON has null). Quantities
 are the calibration factor w times a rate (w = 1: counts per time unit).
 
 nettowert, unsicherheit: y = w (k2/t2 - k1/t1) and its standard uncertainty u(y).

@@ -8,6 +8,8 @@
 // long arrays on several threads.
 
 #include "ergebnis.h"
+#include "nachweis.h"
+#include "planung.h"
 #include "rechenzustand.h"
 #include "statistik.h"
 #include "zahlentext.h"
@@ -379,6 +381,170 @@ void auswerten(const py::buffer& k1, const py::buffer& k2, const std::optional<p
     });
 }
 
+// A number of the limits' settings, by the command line's rule; else its message.
+template <class Pruefung>
+double vorgabelesen(double wert, const char* name, const char* braucht, const Pruefung& pruefen)
+{
+    if (!std::isfinite(wert) || !pruefen(wert)) {
+        throw py::value_error(std::string(name) + " needs " + braucht + ", not " + zahlfuermeldung(wert));
+    }
+    return wert;
+}
+
+bool anteil(double x) { return x > 0.0 && x < 1.0; }
+bool positiv(double x) { return x > 0.0; }
+bool nichtnegativ(double x) { return x >= 0.0; }
+
+statistik::Nachweisvorgaben nachweisvorgaben(double alpha, double beta, double ueberdeckung, double kalibrierung,
+                                             double kalibrierung_unsicherheit)
+{
+    statistik::Nachweisvorgaben v;
+    v.alpha = vorgabelesen(alpha, "alpha", "a probability above 0 and below 1, such as 0.05", anteil);
+    v.beta = vorgabelesen(beta, "beta", "a probability above 0 and below 1, such as 0.05", anteil);
+    v.ueberdeckung = vorgabelesen(ueberdeckung, "ueberdeckung", "a level above 0 and below 1, such as 0.95", anteil);
+    v.kalibrierung = vorgabelesen(kalibrierung, "kalibrierung", "a factor above 0, such as 11.11", positiv);
+    v.kalibrierung_unsicherheit = vorgabelesen(kalibrierung_unsicherheit, "kalibrierung_unsicherheit",
+                                               "a relative uncertainty of 0 or more, such as 0.2", nichtnegativ);
+    return v;
+}
+
+// The limits' numbers as --nachweis --json writes them, in its order; erkannt as 0 or 1,
+// the counts as doubles, NaN where none exists. A value that overflowed stays inf, as
+// auswerten keeps an unbounded limit; JSON writes both as null.
+constexpr std::size_t nachweiswerte = 14;
+
+std::array<double, nachweiswerte> nachweisreihe(const statistik::Kennwerte& k, const statistik::Exaktegrenzen& g)
+{
+    const auto zahl = [](std::int64_t n) { return n >= 0 ? static_cast<double>(n) : keinwert; };
+    const auto grenze = [](double x) { return std::isfinite(x) ? x : keinwert; };
+    return {k.nettowert,
+            k.unsicherheit,
+            k.erkennungsgrenze,
+            grenze(k.nachweisgrenze),
+            k.schaetzwert,
+            k.schaetzwert_unsicherheit,
+            k.ueberdeckung_unten,
+            k.ueberdeckung_oben,
+            k.erkannt ? 1.0 : 0.0,
+            grenze(g.erkennungsgrenze),
+            zahl(g.erkennungszahl),
+            grenze(g.testgrenze),
+            zahl(g.testzahl),
+            grenze(g.nachweisgrenze)};
+}
+
+// statistik::kennwerte and exaktegrenzen into fourteen arrays; with nullrate, k2 in t2
+// against that known rate, k1 and t1 unused.
+void nachweis(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
+              const std::optional<py::buffer>& t2, double alpha, double beta, double ueberdeckung,
+              double kalibrierung, double kalibrierung_unsicherheit, std::optional<double> nullrate,
+              const std::vector<py::buffer>& aus, unsigned kerne)
+{
+    const statistik::Nachweisvorgaben v =
+        nachweisvorgaben(alpha, beta, ueberdeckung, kalibrierung, kalibrierung_unsicherheit);
+    if (nullrate) {
+        vorgabelesen(*nullrate, "nullrate", "a known background rate of 0 or more", nichtnegativ);
+    }
+    const Paarleser leser(k1, k2, t1, t2);
+    const std::vector<py::buffer_info> infos = anfragen(aus);
+    if (infos.size() != nachweiswerte) {
+        throw std::invalid_argument("nachweis: expected fourteen result arrays");
+    }
+    const py::gil_scoped_release ohnegil;
+    const Paare paare = leser.lesen();
+    const std::vector<double*> w = ausgaben(infos, paare.n);
+    verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
+        for (std::size_t i = von; i < bis; ++i) {
+            std::array<double, nachweiswerte> werte{};
+            if (paare.fehlt[i] != 0) {
+                werte.fill(keinwert);
+            } else if (nullrate) {
+                const statistik::Nullratenmessung m{paare.k2[i], paare.t2.empty() ? 1.0 : paare.t2[i], *nullrate};
+                werte = nachweisreihe(statistik::kennwerte(m, v), statistik::exaktegrenzen(m, v));
+            } else {
+                const statistik::Messung m = paare.messung(i);
+                werte = nachweisreihe(statistik::kennwerte(m, v), statistik::exaktegrenzen(m, v));
+            }
+            for (std::size_t s = 0; s < werte.size(); ++s) {
+                w[s][i] = werte[s];
+            }
+        }
+    });
+}
+
+statistik::Regel regellesen(const std::string& text)
+{
+    if (text == "probability") {
+        return statistik::Regel::wahrscheinlichkeit;
+    }
+    if (text == "exact") {
+        return statistik::Regel::exakt;
+    }
+    if (text == "mid-p") {
+        return statistik::Regel::mitte;
+    }
+    throw py::value_error("regel takes probability (the default), exact or mid-p, not \"" + text + "\"");
+}
+
+// The plan as --planen --json writes it: zeit1, zeit2, macht, fehlalarm; zeit_beides
+// where the false alarms exceed alpha, zeit_fuer_richtwert with a richtwert; NaN where
+// it writes null.
+py::dict planen(double r1, double r2, double macht, double alpha, const std::string& regel,
+                std::optional<double> zeit1, std::optional<double> richtwert, double beta, double kalibrierung,
+                double kalibrierung_unsicherheit)
+{
+    const statistik::Nachweisvorgaben v = nachweisvorgaben(alpha, beta, 0.95, kalibrierung, kalibrierung_unsicherheit);
+    statistik::Planvorgaben pv;
+    pv.regel = regellesen(regel);
+    pv.alpha = v.alpha;
+    vorgabelesen(r1, "r1", "a rate above 0", positiv);
+    vorgabelesen(r2, "r2", "a rate above 0", positiv);
+    if (!(r2 > r1)) {
+        throw py::value_error("the sample's rate r2 must exceed the background's r1, not " + zahlfuermeldung(r2) +
+                              " against " + zahlfuermeldung(r1));
+    }
+    pv.macht = vorgabelesen(macht, "macht", "a power above 0 and below 1, such as 0.8", anteil);
+    if (zeit1) {
+        pv.zeit1 = vorgabelesen(*zeit1, "zeit1", "a time above 0", positiv);
+    }
+    if (richtwert) {
+        vorgabelesen(*richtwert, "richtwert", "a guideline value above 0", positiv);
+    }
+    statistik::Plan p{};
+    double richtzeit = keinwert;
+    {
+        const py::gil_scoped_release ohnegil;
+        p = statistik::planen(r1, r2, pv);
+        if (p.stand == statistik::Planstand::gefunden && richtwert) {
+            richtzeit = statistik::zeit_fuer_richtwert(r1, *richtwert, v, pv.zeit1);
+        }
+    }
+    if (p.stand == statistik::Planstand::zu_lang) {
+        throw py::value_error("planen: the power " + rechner::kurztext(pv.macht) +
+                              " needs more than 10^9 time units or 10^8 expected counts at these rates");
+    }
+    if (p.stand == statistik::Planstand::unerreichbar) {
+        throw py::value_error("planen: with zeit1 " + rechner::kurztext(pv.zeit1) +
+                              " no sample time reaches the power " + rechner::kurztext(pv.macht) + "; at most " +
+                              rechner::kurztext(p.macht) + ", a longer zeit1 gives more");
+    }
+    if (p.stand != statistik::Planstand::gefunden) {
+        throw py::value_error("planen needs two rates above 0, the second above the first");
+    }
+    py::dict plan;
+    plan["zeit1"] = p.zeit1;
+    plan["zeit2"] = p.zeit2;
+    plan["macht"] = p.macht;
+    plan["fehlalarm"] = p.fehlalarm;
+    if (p.fehlalarm > pv.alpha) {
+        plan["zeit_beides"] = p.zeit_beides;
+    }
+    if (richtwert) {
+        plan["zeit_fuer_richtwert"] = richtzeit;
+    }
+    return plan;
+}
+
 // The separators as the window takes them from a locale's settings.
 Trenner trenner(const std::u16string& dezimal, const std::u16string& tausender)
 {
@@ -389,16 +555,27 @@ Trenner trenner(const std::u16string& dezimal, const std::u16string& tausender)
 enum class Wert : std::uint8_t {
     wahrscheinlichkeit, wahrscheinlichkeitstext, irrtumstext, vorzeitig, irrtum, reihe, verhaeltnis,
     verhaeltnis_unten, verhaeltnis_oben, p_exakt, p_mitte, konfidenz_unten, konfidenz_oben,
+    // the limits', in the order of nachweisreihe
+    nettowert, unsicherheit, erkennungsgrenze, nachweisgrenze, schaetzwert, schaetzwert_unsicherheit,
+    ueberdeckung_unten, ueberdeckung_oben, erkannt, erkennungsgrenze_exakt, erkennungszahl_exakt,
+    erkennungsgrenze_test, erkennungszahl_test, nachweisgrenze_exakt,
 };
 
 Wert wertart(const std::string& name)
 {
-    constexpr std::array<std::pair<std::string_view, Wert>, 13> arten{{
+    constexpr std::array<std::pair<std::string_view, Wert>, 27> arten{{
         {"wahrscheinlichkeit", Wert::wahrscheinlichkeit}, {"wahrscheinlichkeitstext", Wert::wahrscheinlichkeitstext},
         {"irrtumstext", Wert::irrtumstext}, {"vorzeitig", Wert::vorzeitig}, {"irrtum", Wert::irrtum},
         {"reihe", Wert::reihe}, {"verhaeltnis", Wert::verhaeltnis}, {"verhaeltnis_unten", Wert::verhaeltnis_unten},
         {"verhaeltnis_oben", Wert::verhaeltnis_oben}, {"p_exakt", Wert::p_exakt}, {"p_mitte", Wert::p_mitte},
         {"konfidenz_unten", Wert::konfidenz_unten}, {"konfidenz_oben", Wert::konfidenz_oben},
+        {"nettowert", Wert::nettowert}, {"unsicherheit", Wert::unsicherheit},
+        {"erkennungsgrenze", Wert::erkennungsgrenze}, {"nachweisgrenze", Wert::nachweisgrenze},
+        {"schaetzwert", Wert::schaetzwert}, {"schaetzwert_unsicherheit", Wert::schaetzwert_unsicherheit},
+        {"ueberdeckung_unten", Wert::ueberdeckung_unten}, {"ueberdeckung_oben", Wert::ueberdeckung_oben},
+        {"erkannt", Wert::erkannt}, {"erkennungsgrenze_exakt", Wert::erkennungsgrenze_exakt},
+        {"erkennungszahl_exakt", Wert::erkennungszahl_exakt}, {"erkennungsgrenze_test", Wert::erkennungsgrenze_test},
+        {"erkennungszahl_test", Wert::erkennungszahl_test}, {"nachweisgrenze_exakt", Wert::nachweisgrenze_exakt},
     }};
     const auto* gefunden = std::find_if(arten.begin(), arten.end(), [&](const auto& a) { return a.first == name; });
     if (gefunden == arten.end()) {
@@ -442,23 +619,40 @@ double zahlwert(Wert w, const rechner::Ergebnis& e)
     case Wert::wahrscheinlichkeitstext:
     case Wert::irrtumstext:
         break;
+    case Wert::nettowert:
+    case Wert::unsicherheit:
+    case Wert::erkennungsgrenze:
+    case Wert::nachweisgrenze:
+    case Wert::schaetzwert:
+    case Wert::schaetzwert_unsicherheit:
+    case Wert::ueberdeckung_unten:
+    case Wert::ueberdeckung_oben:
+    case Wert::erkannt:
+    case Wert::erkennungsgrenze_exakt:
+    case Wert::erkennungszahl_exakt:
+    case Wert::erkennungsgrenze_test:
+    case Wert::erkennungszahl_test:
+    case Wert::nachweisgrenze_exakt:
+        return nachweisreihe(e.nachweis, e.exakt)
+            .at(static_cast<std::size_t>(w) - static_cast<std::size_t>(Wert::nettowert));
     }
     return keinwert;
 }
 
-rechner::Ausgabeform tabellenform(bool intervall, bool test)
+rechner::Ausgabeform tabellenform(bool intervall, bool test, bool nachweis)
 {
     rechner::Ausgabeform form;
     form.intervall = intervall;
     form.test = test;
+    form.nachweis = nachweis;
     return form;
 }
 
 // The computed columns of a table, in their order, each with whether it holds texts.
-std::vector<std::pair<std::string, bool>> spaltennamen(bool intervall, bool test)
+std::vector<std::pair<std::string, bool>> spaltennamen(bool intervall, bool test, bool nachweis)
 {
     std::vector<std::pair<std::string, bool>> namen;
-    for (std::string& name : rechner::berechnetespalten(tabellenform(intervall, test))) {
+    for (std::string& name : rechner::berechnetespalten(tabellenform(intervall, test, nachweis))) {
         const bool text = istext(wertart(name));
         namen.emplace_back(std::move(name), text);
     }
@@ -497,13 +691,19 @@ py::list textliste(const std::vector<std::string>& texte, const std::vector<std:
 py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
                  const std::optional<py::buffer>& t2, const std::u16string& dezimal, const std::u16string& tausender,
                  bool intervall, double glaubwuerdigkeit, bool test, double konfidenz, const std::string& alternative,
-                 double verhaeltnis, const std::vector<py::buffer>& aus, unsigned kerne)
+                 double verhaeltnis, bool nachweis, const std::array<double, 5>& grenzvorgaben,
+                 const std::vector<py::buffer>& aus, unsigned kerne)
 {
     const statistik::Vorgaben v = vorgaben(intervall, glaubwuerdigkeit, test, konfidenz, alternative, verhaeltnis);
+    std::optional<statistik::Nachweisvorgaben> nv;
+    if (nachweis) {
+        nv = nachweisvorgaben(grenzvorgaben[0], grenzvorgaben[1], grenzvorgaben[2], grenzvorgaben[3],
+                              grenzvorgaben[4]);
+    }
     const Trenner t = trenner(dezimal, tausender);
     std::vector<Wert> zahlen;
     std::vector<Wert> textarten;
-    for (const std::string& name : rechner::berechnetespalten(tabellenform(intervall, test))) {
+    for (const std::string& name : rechner::berechnetespalten(tabellenform(intervall, test, nachweis))) {
         const Wert w = wertart(name);
         (istext(w) ? textarten : zahlen).push_back(w);
     }
@@ -531,7 +731,7 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
                     }
                     continue;
                 }
-                rechner::berechnen(paare.zeile(i), false, t, z, e, v);
+                rechner::berechnen(paare.zeile(i), false, t, z, e, v, nv ? &*nv : nullptr);
                 for (std::size_t s = 0; s < zahlen.size(); ++s) {
                     w[s][i] = zahlwert(zahlen[s], e);
                 }
@@ -562,7 +762,13 @@ PYBIND11_MODULE(_kern, m)
           py::arg("aus"), py::arg("kerne"));
     m.def("spalten", &spalten, py::arg("k1"), py::arg("k2"), py::arg("t1").none(true), py::arg("t2").none(true),
           py::arg("dezimal"), py::arg("tausender"), py::arg("intervall"), py::arg("glaubwuerdigkeit"),
-          py::arg("test"), py::arg("konfidenz"), py::arg("alternative"), py::arg("verhaeltnis"), py::arg("aus"),
-          py::arg("kerne"));
-    m.def("spaltennamen", &spaltennamen, py::arg("intervall"), py::arg("test"));
+          py::arg("test"), py::arg("konfidenz"), py::arg("alternative"), py::arg("verhaeltnis"), py::arg("nachweis"),
+          py::arg("grenzvorgaben"), py::arg("aus"), py::arg("kerne"));
+    m.def("spaltennamen", &spaltennamen, py::arg("intervall"), py::arg("test"), py::arg("nachweis"));
+    m.def("nachweis", &nachweis, py::arg("k1"), py::arg("k2"), py::arg("t1").none(true), py::arg("t2").none(true),
+          py::arg("alpha"), py::arg("beta"), py::arg("ueberdeckung"), py::arg("kalibrierung"),
+          py::arg("kalibrierung_unsicherheit"), py::arg("nullrate").none(true), py::arg("aus"), py::arg("kerne"));
+    m.def("planen", &planen, py::arg("r1"), py::arg("r2"), py::arg("macht"), py::arg("alpha"), py::arg("regel"),
+          py::arg("zeit1").none(true), py::arg("richtwert").none(true), py::arg("beta"), py::arg("kalibrierung"),
+          py::arg("kalibrierung_unsicherheit"));
 }

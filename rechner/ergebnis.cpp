@@ -282,7 +282,8 @@ public:
     {
         s_.zahl(v);
     }
-    // JSON has no infinity: an unbounded limit is null there, "inf" in CSV.
+    // JSON has neither infinity nor NaN: an unbounded limit (or one that overflowed) is
+    // null there, "inf" in CSV.
     void zahlodernull(double v)
     {
         zahloderleer(csv_ || std::isfinite(v), v);
@@ -392,24 +393,24 @@ constexpr std::array berechnete{
                      [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.konfidenz_unten); }},
     Berechnetespalte{"konfidenz_oben", Gruppe::test,
                      [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.zusatz.konfidenz_oben); }},
-    Berechnetespalte{"nettowert", Gruppe::nachweis, [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.nettowert); }},
+    Berechnetespalte{"nettowert", Gruppe::nachweis, [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.nettowert); }},
     Berechnetespalte{"unsicherheit", Gruppe::nachweis,
-                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.unsicherheit); }},
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.unsicherheit); }},
     Berechnetespalte{"erkennungsgrenze", Gruppe::nachweis,
-                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.erkennungsgrenze); }},
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.erkennungsgrenze); }},
     // Empty in CSV, null in JSON, where none exists.
     Berechnetespalte{"nachweisgrenze", Gruppe::nachweis,
                      [](Zellen& z, const Ergebnis& e) {
                          z.zahloderleer(std::isfinite(e.nachweis.nachweisgrenze), e.nachweis.nachweisgrenze);
                      }},
     Berechnetespalte{"schaetzwert", Gruppe::nachweis,
-                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.schaetzwert); }},
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.schaetzwert); }},
     Berechnetespalte{"schaetzwert_unsicherheit", Gruppe::nachweis,
-                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.schaetzwert_unsicherheit); }},
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.schaetzwert_unsicherheit); }},
     Berechnetespalte{"ueberdeckung_unten", Gruppe::nachweis,
-                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.ueberdeckung_unten); }},
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.ueberdeckung_unten); }},
     Berechnetespalte{"ueberdeckung_oben", Gruppe::nachweis,
-                     [](Zellen& z, const Ergebnis& e) { z.zahl(e.nachweis.ueberdeckung_oben); }},
+                     [](Zellen& z, const Ergebnis& e) { z.zahlodernull(e.nachweis.ueberdeckung_oben); }},
     Berechnetespalte{"erkannt", Gruppe::nachweis, [](Zellen& z, const Ergebnis& e) { z.wahr(e.nachweis.erkannt); }},
     Berechnetespalte{"erkennungsgrenze_exakt", Gruppe::nachweis,
                      [](Zellen& z, const Ergebnis& e) {

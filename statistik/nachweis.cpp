@@ -49,6 +49,26 @@ double millsverhaeltnis(double z)
     return x + t;
 }
 
+// d >= 0 with 1 - Phi(x + d) = c (1 - Phi(x)), for x >= 37 and 0 < c < 1, where both
+// tails underflow: Newton's method on log(1 - Phi), whose derivative is -1 / R. In d,
+// so that x^2 / 2 does not cancel.
+double schwanzabstand(double x, double c)
+{
+    const auto r = [](double s) { return 1.0 / millsverhaeltnis(-s); };
+    const double rx = r(x);
+    const double ziel = std::log(c);
+    double d = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        const double f = -d * (2.0 * x + d) / 2.0 + std::log(r(x + d) / rx) - ziel;
+        const double neu = d + f * r(x + d);
+        if (std::abs(neu - d) <= 1e-15 * neu) {
+            return neu;
+        }
+        d = neu;
+    }
+    return d;
+}
+
 // The quantities common to both kinds of background.
 struct Eingang {
     std::int32_t k2;
@@ -109,6 +129,13 @@ Kennwerte iso(const Eingang& e, const Nachweisvorgaben& v)
     // u^2 - (y^ - y) y^ = u^2 (1 - m (z + m)), the variance of the normal cut at 0.
     k.schaetzwert_unsicherheit = u * std::sqrt(std::max(0.0, 1.0 - m * (z + m)));
     const double gamma = 1.0 - v.ueberdeckung;
+    if (z <= -37.0) {
+        // omega = Phi(z) underflows: the limits y + u s with 1 - Phi(s) = omega (1 - gamma / 2)
+        // and omega gamma / 2, s = -z + d, measured from -z.
+        k.ueberdeckung_unten = u * schwanzabstand(-z, 1.0 - gamma / 2.0);
+        k.ueberdeckung_oben = u * schwanzabstand(-z, gamma / 2.0);
+        return k;
+    }
     const double omega = phi_unten(z);
     const double omega_gegen = phi_unten(-z);
     // p = omega (1 - gamma / 2), from its smaller side; q = 1 - omega gamma / 2.

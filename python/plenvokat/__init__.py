@@ -27,9 +27,13 @@ from . import _kern
 
 __all__ = [
     "Auswertung",
+    "Nachweis",
+    "Plan",
     "auswerten",
     "hoechstzaehlwert",
     "irrtum",
+    "nachweis",
+    "planen",
     "reihe",
     "tabelle",
     "texte",
@@ -62,6 +66,57 @@ p_exakt, p_mitte: the exact conditional test's p-value and mid-p, as R's
     poisson.test(c(k2, k1), c(t2, t1), r = verhaeltnis).
 konfidenz_unten, konfidenz_oben: its conditional (Clopper-Pearson) confidence
     interval of rho (konfidenz); inf where unbounded."""
+
+
+Nachweis = collections.namedtuple(
+    "Nachweis",
+    [
+        "nettowert",
+        "unsicherheit",
+        "erkennungsgrenze",
+        "nachweisgrenze",
+        "schaetzwert",
+        "schaetzwert_unsicherheit",
+        "ueberdeckung_unten",
+        "ueberdeckung_oben",
+        "erkannt",
+        "erkennungsgrenze_exakt",
+        "erkennungszahl_exakt",
+        "erkennungsgrenze_test",
+        "erkennungszahl_test",
+        "nachweisgrenze_exakt",
+    ],
+)
+Nachweis.__doc__ = """What nachweis gives, each a float (erkannt: bool) or an array; the
+members of plenvokat-rechnen --nachweis --json, NaN where it writes null for want of a
+value (inf where a value overflows, as for times below 1e-150; JSON has null). Quantities
+are the calibration factor w times a rate (w = 1: counts per time unit).
+
+nettowert, unsicherheit: y = w (k2/t2 - k1/t1) and its standard uncertainty u(y).
+erkennungsgrenze: the decision threshold y* of DIN ISO 11929.
+nachweisgrenze: the detection limit y#; NaN where none exists (k_(1-beta) u_rel(w) >= 1).
+schaetzwert, schaetzwert_unsicherheit: the best estimate, at least 0, and its uncertainty.
+ueberdeckung_unten, ueberdeckung_oben: the probabilistically symmetric coverage interval.
+erkannt: y > y*, a contribution of the sample is recognised (False in a row with a NaN).
+erkennungsgrenze_exakt, erkennungszahl_exakt: the smallest gross count k2 with
+    P(lambda2/t2 > lambda1/t1) > 1 - alpha, and the net value it stands for.
+erkennungsgrenze_test, erkennungszahl_test: the same for the exact one-sided test, p < alpha.
+nachweisgrenze_exakt: the smallest true net value recognised by the first rule with
+    probability 1 - beta, summed over both Poisson counts; NaN where the search finds none.
+The exact limits ignore kalibrierung_unsicherheit."""
+
+Plan = collections.namedtuple(
+    "Plan", ["zeit1", "zeit2", "macht", "fehlalarm", "zeit_beides", "zeit_fuer_richtwert"])
+Plan.__doc__ = """What planen gives: the members of plenvokat-rechnen --planen --json.
+
+zeit1, zeit2: the counting times, equal unless zeit1 was given; zeit2 to 3 significant
+    digits, rounded up, from which on the exact power stays at or above macht.
+macht: the exact power at these times.
+fehlalarm: the rule's probability of recognising a sample as strong as the background.
+zeit_beides: where fehlalarm exceeds alpha, the time from which on both the power and
+    fehlalarm <= alpha hold (NaN: none); otherwise None.
+zeit_fuer_richtwert: with richtwert, the counting time at which the ISO detection limit
+    falls to it (NaN: none up to 10^9); otherwise None."""
 
 
 def _kernzahl(kerne: int | None) -> int:
@@ -200,17 +255,18 @@ def _stufe(name: str, wert) -> float:
     return float(wert)
 
 
-def _spalten(k1, k2, t1, t2, trenner, intervall, test, konfidenz, alternative, verhaeltnis, kerne):
+def _spalten(k1, k2, t1, t2, trenner, intervall, test, konfidenz, alternative, verhaeltnis, kerne,
+             nachweis=False, grenzvorgaben=(0.05, 0.05, 0.95, 1.0, 0.0)):
     """The table's computed columns: (form, [(name, values)]), texts as lists."""
     dezimal, tausender = _trenner(trenner)
     mitintervall = intervall is not None and intervall is not False
     glaubwuerdigkeit = 0.95 if intervall is None or isinstance(intervall, bool) else _stufe("intervall", intervall)
     form, (a1, a2, z1, z2) = _eingaben(k1, k2, t1, t2)
-    namen = _kern.spaltennamen(mitintervall, bool(test))
+    namen = _kern.spaltennamen(mitintervall, bool(test), bool(nachweis))
     zahlen = [np.empty(a1.size) for _, text in namen if not text]
     texte = _kern.spalten(a1, a2, z1, z2, dezimal, tausender, mitintervall, glaubwuerdigkeit, bool(test),
-                          _stufe("konfidenz", konfidenz), str(alternative), float(verhaeltnis), zahlen,
-                          _kernzahl(kerne))
+                          _stufe("konfidenz", konfidenz), str(alternative), float(verhaeltnis), bool(nachweis),
+                          list(grenzvorgaben), zahlen, _kernzahl(kerne))
     zahlen.reverse()
     texte.reverse()
     return form, [(name, texte.pop() if text else zahlen.pop()) for name, text in namen]
@@ -259,8 +315,84 @@ def auswerten(k1, k2, t1=None, t2=None, *, intervall=0.95, konfidenz=0.95, alter
     return Auswertung(*(_form(a, form) for a in aus))
 
 
+def _vorgabe(name: str, wert) -> float:
+    """A setting of the limits as a float; its range is checked with the command line's message."""
+    if isinstance(wert, bool) or not isinstance(wert, (int, float, np.floating, np.integer)):
+        raise ValueError(f"{name} needs a number, not {wert!r}")
+    return float(wert)
+
+
+def _nachweisvorgaben(alpha, beta, ueberdeckung, kalibrierung, kalibrierung_unsicherheit):
+    return [_vorgabe("alpha", alpha), _vorgabe("beta", beta), _vorgabe("ueberdeckung", ueberdeckung),
+            _vorgabe("kalibrierung", kalibrierung),
+            _vorgabe("kalibrierung_unsicherheit", kalibrierung_unsicherheit)]
+
+
+def nachweis(k1, k2, t1=None, t2=None, *, alpha=0.05, beta=0.05, ueberdeckung=0.95, kalibrierung=1.0,
+             kalibrierung_unsicherheit=0.0, nullrate=None, kerne=None):
+    """The characteristic limits of DIN ISO 11929 and their exact counterparts: a Nachweis.
+
+    The elementary model with preset times, y = w (k2/t2 - k1/t1): the net value and its
+    uncertainty, the decision threshold and the detection limit (alpha, beta), the best
+    estimate and the coverage interval of probability ueberdeckung; w is kalibrierung,
+    its relative standard uncertainty kalibrierung_unsicherheit. Then the exact
+    counterparts, which ignore that uncertainty. With nullrate, a background rate known
+    without uncertainty (from long records) takes the place of k1 and t1, which must be
+    None; t2 defaults to 1. The members of plenvokat-rechnen --nachweis --json (with
+    --alpha, --beta, --ueberdeckung, --kalibrierung, --kalibrierung-unsicherheit,
+    --nullrate R0 --zeit2 T2), bit for bit.
+
+    >>> nachweis(12, 30).erkennungsgrenze
+    8.058104175194678
+    """
+    vorgaben = _nachweisvorgaben(alpha, beta, ueberdeckung, kalibrierung, kalibrierung_unsicherheit)
+    rate = None
+    if nullrate is not None:
+        if k1 is not None or t1 is not None:
+            raise ValueError("nullrate takes the place of k1 and t1: give them as None")
+        rate = _vorgabe("nullrate", nullrate)
+        k1 = 0
+        if t2 is not None:
+            t1 = 1.0
+    form, (a1, a2, z1, z2) = _eingaben(k1, k2, t1, t2)
+    aus = [np.empty(a1.size) for _ in Nachweis._fields]
+    _kern.nachweis(a1, a2, z1, z2, *vorgaben, rate, aus, _kernzahl(kerne))
+    felder = dict(zip(Nachweis._fields, aus))
+    felder["erkannt"] = felder["erkannt"] == 1.0
+    if form == ():
+        return Nachweis(*(bool(a[0]) if a.dtype == bool else float(a[0]) for a in felder.values()))
+    return Nachweis(*(a.reshape(form) for a in felder.values()))
+
+
+def planen(r1, r2, *, macht=0.8, alpha=0.05, regel="probability", zeit1=None, richtwert=None, beta=0.05,
+           kalibrierung=1.0, kalibrierung_unsicherheit=0.0):
+    """The counting time for expected rates r1 (background) and r2 (sample): a Plan.
+
+    The smallest time from which on the rule recognises the sample with at least the
+    probability macht, summed exactly over both Poisson counts: both times equal, or
+    the sample's with the background's fixed at zeit1. regel: 'probability' (P > 1 -
+    alpha), 'exact' or 'mid-p' (the one-sided conditional test's p-value or mid-p below
+    alpha). With richtwert also the time at which the ISO detection limit (beta,
+    kalibrierung, kalibrierung_unsicherheit) falls to that guideline value. As
+    plenvokat-rechnen --planen=REGEL --raten R1 R2 --json, bit for bit; ValueError
+    with its message where no plan exists.
+
+    >>> planen(10, 13).zeit2
+    15.8
+    """
+    if not isinstance(regel, str):
+        raise ValueError(f"regel takes probability (the default), exact or mid-p, not {regel!r}")
+    zahlen = [_vorgabe(name, wert) for name, wert in
+              (("r1", r1), ("r2", r2), ("macht", macht), ("alpha", alpha))]
+    wahl = [None if wert is None else _vorgabe(name, wert) for name, wert in (("zeit1", zeit1), ("richtwert", richtwert))]
+    plan = _kern.planen(*zahlen, regel, *wahl, _vorgabe("beta", beta), _vorgabe("kalibrierung", kalibrierung),
+                        _vorgabe("kalibrierung_unsicherheit", kalibrierung_unsicherheit))
+    return Plan(**{name: plan.get(name) for name in Plan._fields})
+
+
 def tabelle(df, k1="k1", k2="k2", t1=None, t2=None, *, trenner=None, intervall=None, test=False,
-            konfidenz=0.95, alternative="greater", verhaeltnis=1.0, kerne=None):
+            konfidenz=0.95, alternative="greater", verhaeltnis=1.0, nachweis=False, alpha=0.05, beta=0.05,
+            ueberdeckung=0.95, kalibrierung=1.0, kalibrierung_unsicherheit=0.0, kerne=None):
     """A pandas DataFrame with the columns of plenvokat-rechnen --tabelle added.
 
     k1, k2 (and t1, t2 when given) name the DataFrame's columns of counts and times.
@@ -269,7 +401,10 @@ def tabelle(df, k1="k1", k2="k2", t1=None, t2=None, *, trenner=None, intervall=N
     line's values (reihe NaN where it writes nothing: rows with times, or after a
     premature stop); with intervall (True, or a level) also verhaeltnis,
     verhaeltnis_unten, verhaeltnis_oben; with test also p_exakt, p_mitte,
-    konfidenz_unten, konfidenz_oben. A row with a NaN (or a missing value) in its
+    konfidenz_unten, konfidenz_oben; with nachweis the columns of --nachweis, nettowert
+    to nachweisgrenze_exakt, as nachweis() gives them (the settings alpha to
+    kalibrierung_unsicherheit as there; erkannt nullable boolean, NaN where the
+    command line writes nothing). A row with a NaN (or a missing value) in its
     counts or times gets NaN, None and <NA> in its computed columns. Texts as in
     texte(); vorzeitig is pandas' nullable boolean. Works on each partition of a Dask
     DataFrame: ddf.map_partitions(plenvokat.tabelle).
@@ -286,18 +421,19 @@ def tabelle(df, k1="k1", k2="k2", t1=None, t2=None, *, trenner=None, intervall=N
         return _alsnumpy(df[name])
 
     zeiten = (None, None) if t1 is None else (spalte(t1), spalte(t2))
+    grenzvorgaben = _nachweisvorgaben(alpha, beta, ueberdeckung, kalibrierung, kalibrierung_unsicherheit)
     _, spalten = _spalten(spalte(k1), spalte(k2), *zeiten, trenner, intervall, test, konfidenz, alternative,
-                          verhaeltnis, kerne)
+                          verhaeltnis, kerne, nachweis, grenzvorgaben)
     belegt = [name for name, _ in spalten if name in df.columns]
     if belegt:
         raise ValueError(f"the result would have two columns named {belegt[0]!r}; rename the DataFrame's")
     # Column by column into a copy: a new frame from all of them at once would copy them twice.
     ergebnis = df.copy()
     for name, werte in spalten:
-        if name == "vorzeitig":
-            vorzeitig = pd.array(werte == 1.0, dtype="boolean")
-            vorzeitig[np.isnan(werte)] = pd.NA
-            ergebnis[name] = vorzeitig
+        if name in ("vorzeitig", "erkannt"):
+            wahr = pd.array(werte == 1.0, dtype="boolean")
+            wahr[np.isnan(werte)] = pd.NA
+            ergebnis[name] = wahr
         elif isinstance(werte, list):
             ergebnis[name] = _textform(werte, (len(werte),))
         else:

@@ -143,7 +143,8 @@ def test_kerne_aendern_kein_bit():
     (plenvokat.texte, 2000),
     (plenvokat.wahrscheinlichkeit, 40_000),
     (plenvokat.auswerten, 10_000),
-], ids=["reihe", "texte", "wahrscheinlichkeit", "auswerten"])
+    (plenvokat.nachweis, 200),
+], ids=["reihe", "texte", "wahrscheinlichkeit", "auswerten", "nachweis"])
 def test_gil_frei_waehrend_der_rechnung(f, zeilen):
     # One thread computes a long array on one core (1-3 s here); this one must keep running meanwhile.
     k = np.full(zeilen, 40_000)

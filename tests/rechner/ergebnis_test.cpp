@@ -435,6 +435,31 @@ TEST(Ausgabe, JsonLiestSichZurueck)
     }
 }
 
+// A background counted for 1e-227 time units: k1 / t1^2 overflows and the limits are
+// inf or NaN; JSON has neither, the line must still read back.
+TEST(Ausgabe, JsonMitUeberlaufenenGrenzen)
+{
+    Spaltenplan plan;
+    plan.spalten = {Spalte::k1, Spalte::k2};
+    plan.namen = {"k1", "k2"};
+    Ausgabeform form{Format::json};
+    form.nachweis = true;
+    const statistik::Nachweisvorgaben v;
+    Rechenzustand z;
+    Ergebnis e;
+    const Zeile zeile{6, 2, Zeiten{1e-227, 1e10}};
+    berechnen(zeile, false, Trenner{}, z, e, ohnezusatz, &v);
+    ASSERT_FALSE(std::isfinite(e.nachweis.unsicherheit));
+    std::string text;
+    zeileschreiben(form, plan, zeile, durchreiche({}), e, text);
+    text.pop_back();
+    const auto o = jsonlesen(text);
+    EXPECT_EQ(o.at("nettowert").zahl, e.nachweis.nettowert);
+    EXPECT_EQ(o.at("unsicherheit").art, Jsonwert::Art::null);
+    EXPECT_EQ(o.at("erkennungsgrenze").art, Jsonwert::Art::null);
+    EXPECT_EQ(o.at("erkannt").art, Jsonwert::Art::falsch);
+}
+
 // One field carried through, as its bytes in the output: CSV quotes exactly where this
 // program's own reader would otherwise split it, see a comment or lose its blanks.
 std::string durchgereicht(Format format, std::string_view feld)

@@ -118,6 +118,36 @@ TEST(Nachweis, NachweisgrenzeNurUnterDerSchranke)
     EXPECT_GT(kennwerte(m, v).nachweisgrenze, 1000.0 * kennwerte(m, Nachweisvorgaben{0.05, v.beta}).nachweisgrenze);
 }
 
+// Far below 0, y / u < -37, Phi(y / u) underflows; the coverage interval stays finite,
+// near (0, u (ln(2 / gamma)) / |z|). References: mpmath 1.2.1, 60 digits, in logs.
+TEST(Nachweis, UeberdeckungWeitUnterNull)
+{
+    struct Fall {
+        std::int32_t k1, k2;
+        double ueberdeckung, unten, oben;
+    };
+    for (const Fall& f : std::array<Fall, 4>{{{1400, 0, 0.95, 0.025299534180013972, 3.6814167543614567},
+                                              {3118, 18, 0.95, 0.025603365922787017, 3.7282610210515154},
+                                              {41782, 2591, 0.68, 0.19740093071288122, 2.0747782914965217},
+                                              {10000000, 0, 0.95, 0.025317805420460279, 3.6888784048350434}}}) {
+        Nachweisvorgaben v;
+        v.ueberdeckung = f.ueberdeckung;
+        const Kennwerte k = kennwerte(Messung{f.k1, f.k2}, v);
+        EXPECT_NEAR(k.ueberdeckung_unten, f.unten, 1e-13 * f.unten) << f.k1;
+        EXPECT_NEAR(k.ueberdeckung_oben, f.oben, 1e-13 * f.oben) << f.k1;
+        EXPECT_GT(k.schaetzwert, k.ueberdeckung_unten) << f.k1;
+    }
+    // No step where the two ways meet, at y / u = -37 (k1 = 1369, k2 = 0): the curvature
+    // across it as beside it.
+    std::array<double, 4> l{};
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        l[i] = kennwerte(Messung{static_cast<std::int32_t>(1368 + i), 0}).ueberdeckung_unten;
+    }
+    const double ueber = l[2] - 2.0 * l[1] + l[0];
+    const double daneben = l[3] - 2.0 * l[2] + l[1];
+    EXPECT_NEAR(ueber, daneben, 0.05 * std::fabs(daneben));
+}
+
 TEST(Nachweis, UngueltigeEingabeGibtNaN)
 {
     const Messung m{10, 20, 1.0, 1.0};

@@ -29,7 +29,7 @@ laufpakete=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland scdoc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n
-  libcli11-dev libboost-math-dev libcsv-dev
+  libcli11-dev libboost-math-dev libcsv-dev libhwy-dev
 )
 
 testpakete=(
@@ -44,7 +44,7 @@ testpakete=(
 
 # The web page (web/): emscripten, Boost.Math's headers for the statistics, and
 # dpkg-source to unpack libcsv's Debian sources for the tables.
-webpakete=(emscripten libboost-math-dev cmake ninja-build python3 dpkg-dev)
+webpakete=(emscripten libboost-math-dev libhwy-dev cmake ninja-build python3 dpkg-dev)
 # Its tests: GoogleTest's sources for em++, and Debian's browser with its driver.
 webtestpakete=(googletest chromium chromium-driver python3-selenium fonts-liberation)
 

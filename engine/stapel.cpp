@@ -1,0 +1,340 @@
+// SPDX-FileCopyrightText: 2026 Plenvokat developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The series in lanes. Every lane does the IEEE operations of rechnen(z) in the same
+// order, so only the scheduling differs. Highway compiles this file once per
+// instruction set and picks one at run time; the page has only WebAssembly's SIMD128.
+
+// Sizeless vectors (SVE, RVV) cannot be kept in arrays; those processors use NEON or
+// the emulated lanes.
+#ifndef HWY_DISABLED_TARGETS
+#define HWY_DISABLED_TARGETS (HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128 | HWY_RVV)
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "stapel.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "rechenzustand.h"
+#include "stapel.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+HWY_BEFORE_NAMESPACE();
+namespace plenvokat::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_HAVE_FLOAT64
+
+// Independent vectors side by side, so that several divisions are in flight.
+constexpr std::size_t gruppen = 2;
+
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+constexpr std::size_t bahnen = hn::MaxLanes(D());
+
+// A lane's state. Every count is a whole double, exact far beyond the counts allowed.
+// nn counts the steps: from -(P + 1) up, where P = max(k1,0) + max(k2,0) is the
+// number of steps of the k2 and the k1 phase, so that nn is the series index n from
+// the series phase on. At nn = 0 (n = 0) no factor is taken.
+struct Gruppe {
+    V nn, glied, exponent, zaehler, divisor2, summe;
+    V grenze;     // P: the stop rule's sum of the counts
+    V k1wechsel;  // -max(k1,0): the step at which the divisor restarts from nenner
+};
+
+// Lane contents outside the registers, for refilling.
+struct Speicher {
+    HWY_ALIGN double nn[bahnen];
+    HWY_ALIGN double glied[bahnen];
+    HWY_ALIGN double exponent[bahnen];
+    HWY_ALIGN double zaehler[bahnen];
+    HWY_ALIGN double divisor2[bahnen];
+    HWY_ALIGN double summe[bahnen];
+    HWY_ALIGN double grenze[bahnen];
+    HWY_ALIGN double k1wechsel[bahnen];
+    HWY_ALIGN double ende[bahnen];
+};
+
+HWY_INLINE void ablegen(const Gruppe& g, Speicher& s)
+{
+    const D d;
+    hn::Store(g.nn, d, s.nn);
+    hn::Store(g.glied, d, s.glied);
+    hn::Store(g.exponent, d, s.exponent);
+    hn::Store(g.zaehler, d, s.zaehler);
+    hn::Store(g.divisor2, d, s.divisor2);
+    hn::Store(g.summe, d, s.summe);
+    hn::Store(g.grenze, d, s.grenze);
+    hn::Store(g.k1wechsel, d, s.k1wechsel);
+}
+
+HWY_INLINE void holen(Gruppe& g, const Speicher& s)
+{
+    const D d;
+    g.nn = hn::Load(d, s.nn);
+    g.glied = hn::Load(d, s.glied);
+    g.exponent = hn::Load(d, s.exponent);
+    g.zaehler = hn::Load(d, s.zaehler);
+    g.divisor2 = hn::Load(d, s.divisor2);
+    g.summe = hn::Load(d, s.summe);
+    g.grenze = hn::Load(d, s.grenze);
+    g.k1wechsel = hn::Load(d, s.k1wechsel);
+}
+
+// The start state of R1 for one pair. Negative counts run their phase zero times.
+inline void belegen(Speicher& s, std::size_t b, Zaehlpaar p)
+{
+    const double k1 = p.k1 > 0 ? p.k1 : 0;
+    const double k2 = p.k2 > 0 ? p.k2 : 0;
+    s.nn[b] = -(k1 + k2 + 1.0);
+    s.glied[b] = 0.25;
+    s.exponent[b] = 0.0;
+    s.zaehler[b] = 1.0;
+    s.divisor2[b] = 0.0;  // 2 * j in the k2 phase
+    s.summe[b] = 0.0;
+    s.grenze[b] = k1 + k2;
+    s.k1wechsel[b] = -k1;
+}
+
+// A lane without a row: its steps never end it, and its term stays a normal double.
+inline void leeren(Speicher& s, std::size_t b)
+{
+    s.nn[b] = -std::numeric_limits<double>::infinity();
+    s.glied[b] = 0.25;
+    s.exponent[b] = 0.0;
+    s.zaehler[b] = 1.0;
+    s.divisor2[b] = 2.0;
+    s.summe[b] = 0.0;
+    s.grenze[b] = 0.0;
+    s.k1wechsel[b] = 1.0;
+}
+
+// One step of R2, R3 or R4 in every lane; returns the lanes whose stop rule holds.
+HWY_INLINE M schritt(Gruppe& g)
+{
+    const D d;
+    const V eins = hn::Set(d, 1.0);
+    const V null = hn::Zero(d);
+    const V oben = hn::Set(d, bereichsoben);
+    const V unten = hn::Set(d, bereichsunten);
+
+    g.nn = hn::Add(g.nn, eins);
+    const M ohnefaktor = hn::Eq(g.nn, null);
+    // From the k1 phase on the divisor is nenner, which starts at 2.
+    g.divisor2 = hn::IfThenElse(hn::Eq(g.nn, g.k1wechsel), hn::Set(d, 2.0), g.divisor2);
+    const V zuwachs = hn::IfThenZeroElse(ohnefaktor, eins);
+    g.zaehler = hn::Add(g.zaehler, zuwachs);
+    g.divisor2 = hn::Add(hn::Add(g.divisor2, zuwachs), zuwachs);
+
+    // (zaehler * glied) / (2 * divisor); at n = 0 (1 * glied) / 1, which is glied, and
+    // glied is always within the range then, so the extension leaves it too.
+    const V faktor = hn::IfThenElse(ohnefaktor, eins, g.zaehler);
+    const V teiler = hn::IfThenElse(ohnefaktor, eins, g.divisor2);
+    const V q = hn::Div(hn::Mul(faktor, g.glied), teiler);
+    const M drueber = hn::Gt(q, oben);
+    const M drunter = hn::Lt(q, unten);
+    g.glied = hn::IfThenElse(drueber, hn::Mul(q, unten), hn::IfThenElse(drunter, hn::Mul(q, oben), q));
+    g.exponent = hn::IfThenElse(drueber, hn::Add(g.exponent, eins),
+                                hn::IfThenElse(drunter, hn::Sub(g.exponent, eins), g.exponent));
+
+    // skaliere: in the series phase the exponent is never positive (every term is
+    // below 1/4) and glied never above 1e100, so at most four factors 1e-100, each
+    // rounded on its own, or the zero shortcut from nullexponent (-5) on.
+    // Lanes that need no factor multiply 1, so that no lane computes a subnormal
+    // in vain (slow on many processors); the prephases take the exponent 0.
+    const M reihe = hn::Ge(g.nn, null);
+    const V exponent = hn::IfThenElseZero(reihe, g.exponent);
+    V wert = g.glied;
+    const auto faktor100 = [&](double stufe) {
+        const M weiter = hn::Le(exponent, hn::Set(d, stufe));
+        wert = hn::IfThenElse(weiter, hn::Mul(hn::IfThenElse(weiter, wert, eins), unten), wert);
+    };
+    faktor100(-1.0);
+    faktor100(-2.0);
+    faktor100(-3.0);
+    faktor100(-4.0);
+    wert = hn::IfThenZeroElse(hn::Le(exponent, hn::Set(d, -5.0)), wert);
+
+    g.summe = hn::Add(g.summe, hn::IfThenElseZero(reihe, wert));
+    // The prephases have nn < 0 <= grenze, so they never stop.
+    return hn::Or(hn::And(hn::Lt(wert, hn::Set(d, abbruchschwelle)), hn::Lt(g.grenze, g.nn)),
+                  hn::Gt(g.nn, hn::Set(d, static_cast<double>(reihengrenze))));
+}
+
+// Counts beyond the table's are left to rechnen itself.
+inline bool inbahnen(Zaehlpaar p)
+{
+    return p.k1 <= hoechstanzahl && p.k2 <= hoechstanzahl;
+}
+
+// Puts the next pair that the lanes take into lane b of s, or empties it.
+inline void nachfuellen(Speicher& s, std::size_t b, std::size_t& zeile, const Zaehlpaar* paare,
+                        Reihenergebnis* ergebnisse, std::size_t anzahl, std::size_t& naechste,
+                        std::size_t& belegt)
+{
+    while (naechste < anzahl && !inbahnen(paare[naechste])) {
+        Rechenzustand z;
+        z.k1 = paare[naechste].k1;
+        z.k2 = paare[naechste].k2;
+        rechnen(z);
+        ergebnisse[naechste] = {z.summe, z.n};
+        ++naechste;
+    }
+    if (naechste < anzahl) {
+        belegen(s, b, paare[naechste]);
+        zeile = naechste;
+        ++naechste;
+        ++belegt;
+    } else {
+        leeren(s, b);
+    }
+}
+
+// The rows in the lanes of one group: where each lane's result goes.
+struct Bahnbelegung {
+    std::size_t zeile[bahnen];
+};
+
+struct Auftrag {
+    const Zaehlpaar* paare = nullptr;
+    Reihenergebnis* ergebnisse = nullptr;
+    std::size_t anzahl = 0;
+    std::size_t naechste = 0;
+    std::size_t belegt = 0;  // lanes holding a row
+};
+
+HWY_NOINLINE void anfangen(Speicher& s, Bahnbelegung& b, Auftrag& a)
+{
+    for (std::size_t bahn = 0; bahn < bahnen; ++bahn) {
+        nachfuellen(s, bahn, b.zeile[bahn], a.paare, a.ergebnisse, a.anzahl, a.naechste, a.belegt);
+    }
+}
+
+// Hands out the results of the lanes that ended and puts the next rows there.
+HWY_NOINLINE void wechseln(Speicher& s, Bahnbelegung& b, Auftrag& a)
+{
+    for (std::size_t bahn = 0; bahn < bahnen; ++bahn) {
+        if (std::bit_cast<std::uint64_t>(s.ende[bahn]) == 0) {
+            continue;
+        }
+        a.ergebnisse[b.zeile[bahn]] = {s.summe[bahn], static_cast<std::int32_t>(s.nn[bahn])};
+        --a.belegt;
+        nachfuellen(s, bahn, b.zeile[bahn], a.paare, a.ergebnisse, a.anzahl, a.naechste, a.belegt);
+    }
+}
+
+// The groups are named by constant indices only, so that they stay in registers.
+template <std::size_t... k>
+HWY_INLINE void stapelnmit(Auftrag& a, std::index_sequence<k...> /*gruppen*/)
+{
+    const D d;
+    Gruppe gruppe[sizeof...(k)];
+    Bahnbelegung belegung[sizeof...(k)];
+    Speicher s{};
+    ((anfangen(s, belegung[k], a), holen(gruppe[k], s)), ...);
+    while (a.belegt > 0) {
+        M ende[sizeof...(k)];
+        ((ende[k] = schritt(gruppe[k])), ...);
+        M irgendeine = ende[0];
+        ((irgendeine = hn::Or(irgendeine, ende[k])), ...);
+        if (HWY_LIKELY(hn::AllFalse(d, irgendeine))) {
+            continue;
+        }
+        (
+            [&] {
+                if (!hn::AllFalse(d, ende[k])) {
+                    ablegen(gruppe[k], s);
+                    hn::Store(hn::VecFromMask(d, ende[k]), d, s.ende);
+                    wechseln(s, belegung[k], a);
+                    holen(gruppe[k], s);
+                }
+            }(),
+            ...);
+    }
+}
+
+void stapeln(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
+{
+    Auftrag a{paare, ergebnisse, anzahl};
+    stapelnmit(a, std::make_index_sequence<gruppen>());
+}
+
+#else
+
+// Without double lanes (32-bit ARM's NEON) one row after the other.
+void stapeln(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
+{
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        Rechenzustand z;
+        z.k1 = paare[i].k1;
+        z.k2 = paare[i].k2;
+        rechnen(z);
+        ergebnisse[i] = {z.summe, z.n};
+    }
+}
+
+#endif  // HWY_HAVE_FLOAT64
+
+const char* zielname()
+{
+    return hwy::TargetName(HWY_TARGET);
+}
+
+}  // namespace plenvokat::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+#include <cassert>
+
+namespace plenvokat {
+
+HWY_EXPORT(stapeln);
+HWY_EXPORT(zielname);
+
+void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse)
+{
+    assert(paare.size() == ergebnisse.size());
+    HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), paare.size());
+}
+
+// With a single target (the page) there is nothing to choose, and no Highway library.
+#if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
+
+std::vector<std::int64_t> stapelziele()
+{
+    return {HWY_STATIC_TARGET};
+}
+
+void stapelzielsetzen(std::int64_t /*ziel*/) {}
+
+#else
+
+std::vector<std::int64_t> stapelziele()
+{
+    return hwy::SupportedAndGeneratedTargets();
+}
+
+void stapelzielsetzen(std::int64_t ziel)
+{
+    hwy::SetSupportedTargetsForTest(ziel);
+}
+
+#endif
+
+std::string_view stapelzielname()
+{
+    return HWY_DYNAMIC_DISPATCH(zielname)();
+}
+
+}  // namespace plenvokat
+
+#endif  // HWY_ONCE

@@ -48,6 +48,8 @@ struct Gruppe {
     V nn, glied, exponent, zaehler, divisor2, summe;
     V grenze;     // P: the stop rule's sum of the counts
     V k1wechsel;  // -max(k1,0): the step at which the divisor restarts from nenner
+    M gleich0;    // lanes in the series phase with exponent 0 (einordnen)
+    bool genau = false;  // some lane in the series phase has an exponent from -4 to -1
 };
 
 // Lane contents outside the registers, for refilling.
@@ -62,6 +64,18 @@ struct Speicher {
     HWY_ALIGN double k1wechsel[bahnen];
     HWY_ALIGN double ende[bahnen];
 };
+
+// What the next steps may take from the current one: in the lanes of gleich0 the true
+// value is glied itself, in the other ones 0, unless genau.
+HWY_INLINE void einordnen(Gruppe& g)
+{
+    const D d;
+    const V null = hn::Zero(d);
+    const M reihe = hn::Ge(g.nn, null);
+    g.gleich0 = hn::And(reihe, hn::Eq(g.exponent, null));
+    g.genau = !hn::AllFalse(
+        d, hn::And(reihe, hn::And(hn::Lt(g.exponent, null), hn::Gt(g.exponent, hn::Set(d, -5.0)))));
+}
 
 HWY_INLINE void ablegen(const Gruppe& g, Speicher& s)
 {
@@ -87,6 +101,7 @@ HWY_INLINE void holen(Gruppe& g, const Speicher& s)
     g.summe = hn::Load(d, s.summe);
     g.grenze = hn::Load(d, s.grenze);
     g.k1wechsel = hn::Load(d, s.k1wechsel);
+    einordnen(g);
 }
 
 // The start state of R1 for one pair. Negative counts run their phase zero times.
@@ -117,8 +132,40 @@ inline void leeren(Speicher& s, std::size_t b)
     s.k1wechsel[b] = 1.0;
 }
 
-// One step of R2, R3 or R4 in every lane; returns the lanes whose stop rule holds.
-HWY_INLINE M schritt(Gruppe& g)
+// skaliere: in the series phase the exponent is never positive (every term is below
+// 1/4) and glied never above 1e100, so at most four factors 1e-100, each rounded on its
+// own, or the zero shortcut from nullexponent (-5) on. Lanes that need no factor
+// multiply 1, so that no lane computes a subnormal in vain (slow on many processors);
+// the prephases take the exponent 0 and give 0.
+HWY_INLINE V skaliert(const Gruppe& g, M reihe)
+{
+    const D d;
+    const V eins = hn::Set(d, 1.0);
+    const V unten = hn::Set(d, bereichsunten);
+    const V exponent = hn::IfThenElseZero(reihe, g.exponent);
+    V wert = g.glied;
+    const auto faktor100 = [&](double stufe) {
+        const M weiter = hn::Le(exponent, hn::Set(d, stufe));
+        wert = hn::IfThenElse(weiter, hn::Mul(hn::IfThenElse(weiter, wert, eins), unten), wert);
+    };
+    faktor100(-1.0);
+    faktor100(-2.0);
+    faktor100(-3.0);
+    faktor100(-4.0);
+    return hn::IfThenElseZero(reihe, hn::IfThenZeroElse(hn::Le(exponent, hn::Set(d, -5.0)), wert));
+}
+
+HWY_INLINE M endet(const Gruppe& g, V wert)
+{
+    const D d;
+    // The prephases have nn < 0 <= grenze, so they never stop.
+    return hn::Or(hn::And(hn::Lt(wert, hn::Set(d, abbruchschwelle)), hn::Lt(g.grenze, g.nn)),
+                  hn::Gt(g.nn, hn::Set(d, static_cast<double>(reihengrenze))));
+}
+
+// One step of R2, R3 or R4 in every lane, whatever the lane's phase; returns the lanes
+// whose stop rule holds. g.nn is already the step's.
+HWY_INLINE M jederschritt(Gruppe& g)
 {
     const D d;
     const V eins = hn::Set(d, 1.0);
@@ -126,7 +173,6 @@ HWY_INLINE M schritt(Gruppe& g)
     const V oben = hn::Set(d, bereichsoben);
     const V unten = hn::Set(d, bereichsunten);
 
-    g.nn = hn::Add(g.nn, eins);
     const M ohnefaktor = hn::Eq(g.nn, null);
     // From the k1 phase on the divisor is nenner, which starts at 2.
     g.divisor2 = hn::IfThenElse(hn::Eq(g.nn, g.k1wechsel), hn::Set(d, 2.0), g.divisor2);
@@ -145,28 +191,45 @@ HWY_INLINE M schritt(Gruppe& g)
     g.exponent = hn::IfThenElse(drueber, hn::Add(g.exponent, eins),
                                 hn::IfThenElse(drunter, hn::Sub(g.exponent, eins), g.exponent));
 
-    // skaliere: in the series phase the exponent is never positive (every term is
-    // below 1/4) and glied never above 1e100, so at most four factors 1e-100, each
-    // rounded on its own, or the zero shortcut from nullexponent (-5) on.
-    // Lanes that need no factor multiply 1, so that no lane computes a subnormal
-    // in vain (slow on many processors); the prephases take the exponent 0.
     const M reihe = hn::Ge(g.nn, null);
-    const V exponent = hn::IfThenElseZero(reihe, g.exponent);
-    V wert = g.glied;
-    const auto faktor100 = [&](double stufe) {
-        const M weiter = hn::Le(exponent, hn::Set(d, stufe));
-        wert = hn::IfThenElse(weiter, hn::Mul(hn::IfThenElse(weiter, wert, eins), unten), wert);
-    };
-    faktor100(-1.0);
-    faktor100(-2.0);
-    faktor100(-3.0);
-    faktor100(-4.0);
-    wert = hn::IfThenZeroElse(hn::Le(exponent, hn::Set(d, -5.0)), wert);
+    const V wert = skaliert(g, reihe);
+    g.summe = hn::Add(g.summe, wert);
+    einordnen(g);
+    return endet(g, wert);
+}
 
-    g.summe = hn::Add(g.summe, hn::IfThenElseZero(reihe, wert));
-    // The prephases have nn < 0 <= grenze, so they never stop.
-    return hn::Or(hn::And(hn::Lt(wert, hn::Set(d, abbruchschwelle)), hn::Lt(g.grenze, g.nn)),
-                  hn::Gt(g.nn, hn::Set(d, static_cast<double>(reihengrenze))));
+// The same step when no lane is at n = 0: every lane takes its factor, and the range
+// extension and the scaling are needed seldom.
+HWY_INLINE M schritt(Gruppe& g)
+{
+    const D d;
+    const V eins = hn::Set(d, 1.0);
+    const V zwei = hn::Set(d, 2.0);
+    const V null = hn::Zero(d);
+    const V oben = hn::Set(d, bereichsoben);
+    const V unten = hn::Set(d, bereichsunten);
+
+    g.nn = hn::Add(g.nn, eins);
+    if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Eq(g.nn, null)))) {
+        return jederschritt(g);
+    }
+    g.divisor2 = hn::IfThenElse(hn::Eq(g.nn, g.k1wechsel), zwei, g.divisor2);
+    g.zaehler = hn::Add(g.zaehler, eins);
+    g.divisor2 = hn::Add(g.divisor2, zwei);
+    const V q = hn::Div(hn::Mul(g.zaehler, g.glied), g.divisor2);
+    const M drueber = hn::Gt(q, oben);
+    const M drunter = hn::Lt(q, unten);
+    if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(drueber, drunter)))) {
+        g.glied = hn::IfThenElse(drueber, hn::Mul(q, unten), hn::IfThenElse(drunter, hn::Mul(q, oben), q));
+        g.exponent = hn::IfThenElse(drueber, hn::Add(g.exponent, eins),
+                                    hn::IfThenElse(drunter, hn::Sub(g.exponent, eins), g.exponent));
+        einordnen(g);
+    } else {
+        g.glied = q;
+    }
+    const V wert = g.genau ? skaliert(g, hn::Ge(g.nn, null)) : hn::IfThenElseZero(g.gleich0, g.glied);
+    g.summe = hn::Add(g.summe, wert);
+    return endet(g, wert);
 }
 
 // Counts beyond the table's are left to rechnen itself.

@@ -48,8 +48,9 @@ struct Gruppe {
     V nn, glied, exponent, zaehler, divisor2, summe;
     V grenze;     // P: the stop rule's sum of the counts
     V k1wechsel;  // -max(k1,0): the step at which the divisor restarts from nenner
-    M gleich0;    // lanes in the series phase with exponent 0 (einordnen)
-    bool genau = false;  // some lane in the series phase has an exponent from -4 to -1
+    M stufe[4];     // from einordnen
+    M lebt;
+    int tiefe = 0;  // stufe[tiefe] and those after it are empty
 };
 
 // Lane contents outside the registers, for refilling.
@@ -65,16 +66,22 @@ struct Speicher {
     HWY_ALIGN double ende[bahnen];
 };
 
-// What the next steps may take from the current one: in the lanes of gleich0 the true
-// value is glied itself, in the other ones 0, unless genau.
+// What the next steps may take from the current one, until the next range extension
+// or the next lane at n = 0: the lanes of stufe[k] scale by a factor 1e-100 once more,
+// those of lebt keep their term, the rest give 0.
 HWY_INLINE void einordnen(Gruppe& g)
 {
     const D d;
     const V null = hn::Zero(d);
-    const M reihe = hn::Ge(g.nn, null);
-    g.gleich0 = hn::And(reihe, hn::Eq(g.exponent, null));
-    g.genau = !hn::AllFalse(
-        d, hn::And(reihe, hn::And(hn::Lt(g.exponent, null), hn::Gt(g.exponent, hn::Set(d, -5.0)))));
+    // From nullexponent (-5) on the term is 0 at once, without subnormal products.
+    g.lebt = hn::And(hn::Ge(g.nn, null), hn::Gt(g.exponent, hn::Set(d, -5.0)));
+    g.tiefe = 0;
+    for (int k = 0; k < 4; ++k) {
+        g.stufe[k] = hn::And(g.lebt, hn::Le(g.exponent, hn::Set(d, -1.0 - k)));
+        if (!hn::AllFalse(d, g.stufe[k])) {
+            g.tiefe = k + 1;
+        }
+    }
 }
 
 HWY_INLINE void ablegen(const Gruppe& g, Speicher& s)
@@ -227,7 +234,11 @@ HWY_INLINE M schritt(Gruppe& g)
     } else {
         g.glied = q;
     }
-    const V wert = g.genau ? skaliert(g, hn::Ge(g.nn, null)) : hn::IfThenElseZero(g.gleich0, g.glied);
+    V wert = g.glied;
+    for (int k = 0; k < g.tiefe; ++k) {
+        wert = hn::IfThenElse(g.stufe[k], hn::Mul(hn::IfThenElse(g.stufe[k], wert, eins), unten), wert);
+    }
+    wert = hn::IfThenElseZero(g.lebt, wert);
     g.summe = hn::Add(g.summe, wert);
     return endet(g, wert);
 }

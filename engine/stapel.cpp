@@ -66,9 +66,11 @@ struct Speicher {
     HWY_ALIGN double ende[bahnen];
 };
 
-// What the next steps may take from the current one, until the next range extension
-// or the next lane at n = 0: the lanes of stufe[k] scale by a factor 1e-100 once more,
-// those of lebt keep their term, the rest give 0.
+// skaliere: in the series phase the exponent is never positive (every term is below
+// 1/4) and glied never above 1e100, so at most four factors 1e-100, each rounded on its
+// own, or the zero shortcut from nullexponent (-5) on. This holds until the next range
+// extension or the next lane at n = 0: the lanes of stufe[k] take a factor 1e-100 once
+// more, those of lebt keep their term, the rest (the prephases too) give 0.
 HWY_INLINE void einordnen(Gruppe& g)
 {
     const D d;
@@ -139,27 +141,18 @@ inline void leeren(Speicher& s, std::size_t b)
     s.k1wechsel[b] = 1.0;
 }
 
-// skaliere: in the series phase the exponent is never positive (every term is below
-// 1/4) and glied never above 1e100, so at most four factors 1e-100, each rounded on its
-// own, or the zero shortcut from nullexponent (-5) on. Lanes that need no factor
-// multiply 1, so that no lane computes a subnormal in vain (slow on many processors);
-// the prephases take the exponent 0 and give 0.
-HWY_INLINE V skaliert(const Gruppe& g, M reihe)
+// The true value of the term. Lanes that need no factor multiply 1, so that no lane
+// computes a subnormal in vain (slow on many processors).
+HWY_INLINE V wertvon(const Gruppe& g)
 {
     const D d;
     const V eins = hn::Set(d, 1.0);
     const V unten = hn::Set(d, bereichsunten);
-    const V exponent = hn::IfThenElseZero(reihe, g.exponent);
     V wert = g.glied;
-    const auto faktor100 = [&](double stufe) {
-        const M weiter = hn::Le(exponent, hn::Set(d, stufe));
-        wert = hn::IfThenElse(weiter, hn::Mul(hn::IfThenElse(weiter, wert, eins), unten), wert);
-    };
-    faktor100(-1.0);
-    faktor100(-2.0);
-    faktor100(-3.0);
-    faktor100(-4.0);
-    return hn::IfThenElseZero(reihe, hn::IfThenZeroElse(hn::Le(exponent, hn::Set(d, -5.0)), wert));
+    for (int k = 0; k < g.tiefe; ++k) {
+        wert = hn::IfThenElse(g.stufe[k], hn::Mul(hn::IfThenElse(g.stufe[k], wert, eins), unten), wert);
+    }
+    return hn::IfThenElseZero(g.lebt, wert);
 }
 
 HWY_INLINE M endet(const Gruppe& g, V wert)
@@ -198,10 +191,9 @@ HWY_INLINE M jederschritt(Gruppe& g)
     g.exponent = hn::IfThenElse(drueber, hn::Add(g.exponent, eins),
                                 hn::IfThenElse(drunter, hn::Sub(g.exponent, eins), g.exponent));
 
-    const M reihe = hn::Ge(g.nn, null);
-    const V wert = skaliert(g, reihe);
-    g.summe = hn::Add(g.summe, wert);
     einordnen(g);
+    const V wert = wertvon(g);
+    g.summe = hn::Add(g.summe, wert);
     return endet(g, wert);
 }
 
@@ -234,11 +226,7 @@ HWY_INLINE M schritt(Gruppe& g)
     } else {
         g.glied = q;
     }
-    V wert = g.glied;
-    for (int k = 0; k < g.tiefe; ++k) {
-        wert = hn::IfThenElse(g.stufe[k], hn::Mul(hn::IfThenElse(g.stufe[k], wert, eins), unten), wert);
-    }
-    wert = hn::IfThenElseZero(g.lebt, wert);
+    const V wert = wertvon(g);
     g.summe = hn::Add(g.summe, wert);
     return endet(g, wert);
 }

@@ -355,6 +355,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 
+#include <algorithm>
 #include <cassert>
 
 namespace plenvokat {
@@ -365,7 +366,8 @@ HWY_EXPORT(zielname);
 void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse)
 {
     assert(paare.size() == ergebnisse.size());
-    HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), paare.size());
+    // Never beyond either span, even when a caller breaks the rule.
+    HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), std::min(paare.size(), ergebnisse.size()));
 }
 
 // With a single target (the page) there is nothing to choose, and no Highway library.

@@ -22,7 +22,8 @@ struct Reihenergebnis {
     std::int32_t n = 0;  // the final index; vorzeitig(n) as after rechnen
 };
 
-// Computes ergebnisse[i] from paare[i] for every i; both spans have the same size.
+// Computes ergebnisse[i] from paare[i] for every i; both spans have the same size
+// (with a shorter one, only as many rows as it holds).
 // No threads, no allocation, no hook: a block of a table's rows on one thread.
 void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse);
 

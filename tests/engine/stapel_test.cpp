@@ -112,9 +112,19 @@ TEST_F(Stapel, BekanntePaareInJederBlockgroesse)
     }
 }
 
-TEST_F(Stapel, LeererBlock)
+// An empty block, and spans of different lengths: only the rows both hold.
+TEST_F(Stapel, LeereUndUngleicheBloecke)
 {
     stapelrechnen({}, {});
+    const std::vector<Zaehlpaar> paare3{{5, 10}, {0, 0}, {3, 7}};
+    std::vector<Reihenergebnis> ergebnisse(3, {-1.0, -1});
+    stapelrechnen(paare3, std::span(ergebnisse).first(2));
+    EXPECT_EQ(ergebnisse[0].n, einzeln(paare3[0]).n);
+    EXPECT_EQ(ergebnisse[1].n, einzeln(paare3[1]).n);
+    EXPECT_EQ(ergebnisse[2].n, -1);
+    stapelrechnen(std::span(paare3).first(1), ergebnisse);
+    EXPECT_EQ(ergebnisse[1].n, einzeln(paare3[1]).n);
+    EXPECT_EQ(ergebnisse[2].n, -1);
 }
 
 // Counts of every magnitude up to 10^5, so that lanes end at all times.

@@ -16,21 +16,68 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <hwy/highway.h>
+#if HWY_ARCH_WASM
+#include <wasm_simd128.h>
+#endif
 
 #include "rechenzustand.h"
 #include "stapel.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace plenvokat::HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
-
 #if HWY_HAVE_FLOAT64
+namespace hn = hwy::HWY_NAMESPACE;
+#define PLENVOKAT_DOPPELBAHNEN 1
+#elif HWY_TARGET == HWY_WASM
+// Highway 1.0 has no double lanes in WebAssembly, which has them (f64x2): the few
+// operations used here, by Highway's names, on wasm_simd128.h. Each is one IEEE
+// operation per lane, as natively.
+namespace hn {
+struct Zweier {};
+template <class T>
+using ScalableTag = Zweier;
+struct Doppel {
+    v128_t raw;
+};
+struct Maske {
+    v128_t raw;
+};
+template <class D>
+using Vec = Doppel;
+template <class D>
+using Mask = Maske;
+constexpr std::size_t MaxLanes(Zweier /*d*/) { return 2; }
+inline Doppel Set(Zweier /*d*/, double x) { return {wasm_f64x2_splat(x)}; }
+inline Doppel Zero(Zweier /*d*/) { return {wasm_f64x2_splat(0.0)}; }
+inline Doppel Add(Doppel a, Doppel b) { return {wasm_f64x2_add(a.raw, b.raw)}; }
+inline Doppel Sub(Doppel a, Doppel b) { return {wasm_f64x2_sub(a.raw, b.raw)}; }
+inline Doppel Mul(Doppel a, Doppel b) { return {wasm_f64x2_mul(a.raw, b.raw)}; }
+inline Doppel Div(Doppel a, Doppel b) { return {wasm_f64x2_div(a.raw, b.raw)}; }
+inline Maske Eq(Doppel a, Doppel b) { return {wasm_f64x2_eq(a.raw, b.raw)}; }
+inline Maske Lt(Doppel a, Doppel b) { return {wasm_f64x2_lt(a.raw, b.raw)}; }
+inline Maske Gt(Doppel a, Doppel b) { return {wasm_f64x2_gt(a.raw, b.raw)}; }
+inline Maske Le(Doppel a, Doppel b) { return {wasm_f64x2_le(a.raw, b.raw)}; }
+inline Maske Ge(Doppel a, Doppel b) { return {wasm_f64x2_ge(a.raw, b.raw)}; }
+inline Maske And(Maske a, Maske b) { return {wasm_v128_and(a.raw, b.raw)}; }
+inline Maske Or(Maske a, Maske b) { return {wasm_v128_or(a.raw, b.raw)}; }
+inline Doppel IfThenElse(Maske m, Doppel ja, Doppel nein) { return {wasm_v128_bitselect(ja.raw, nein.raw, m.raw)}; }
+inline Doppel IfThenElseZero(Maske m, Doppel ja) { return {wasm_v128_and(ja.raw, m.raw)}; }
+inline Doppel IfThenZeroElse(Maske m, Doppel nein) { return {wasm_v128_andnot(nein.raw, m.raw)}; }
+inline bool AllFalse(Zweier /*d*/, Maske m) { return !wasm_v128_any_true(m.raw); }
+inline Doppel Load(Zweier /*d*/, const double* p) { return {wasm_v128_load(p)}; }
+inline void Store(Doppel v, Zweier /*d*/, double* p) { wasm_v128_store(p, v.raw); }
+inline Doppel VecFromMask(Zweier /*d*/, Maske m) { return {m.raw}; }
+}  // namespace hn
+#define PLENVOKAT_DOPPELBAHNEN 1
+#endif
+
+#ifdef PLENVOKAT_DOPPELBAHNEN
 
 // Independent vectors side by side, so that several divisions are in flight.
 constexpr std::size_t gruppen = 2;
@@ -86,6 +133,7 @@ HWY_INLINE void einordnen(Gruppe& g)
     }
 }
 
+// cppcheck-suppress constParameter ; Store writes through s
 HWY_INLINE void ablegen(const Gruppe& g, Speicher& s)
 {
     const D d;
@@ -284,7 +332,9 @@ HWY_NOINLINE void anfangen(Speicher& s, Bahnbelegung& b, Auftrag& a)
 HWY_NOINLINE void wechseln(Speicher& s, Bahnbelegung& b, Auftrag& a)
 {
     for (std::size_t bahn = 0; bahn < bahnen; ++bahn) {
-        if (std::bit_cast<std::uint64_t>(s.ende[bahn]) == 0) {
+        std::uint64_t bits = 0;  // all ones where the lane ended
+        std::memcpy(&bits, &s.ende[bahn], sizeof bits);
+        if (bits == 0) {
             continue;
         }
         a.ergebnisse[b.zeile[bahn]] = {s.summe[bahn], static_cast<std::int32_t>(s.nn[bahn])};
@@ -343,7 +393,8 @@ void stapeln(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anz
     }
 }
 
-#endif  // HWY_HAVE_FLOAT64
+#endif  // PLENVOKAT_DOPPELBAHNEN
+#undef PLENVOKAT_DOPPELBAHNEN
 
 const char* zielname()
 {

@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace plenvokat::HWY_NAMESPACE {
@@ -79,9 +78,6 @@ inline Doppel VecFromMask(Zweier /*d*/, Maske m) { return {m.raw}; }
 
 #ifdef PLENVOKAT_DOPPELBAHNEN
 
-// Independent vectors side by side, so that several divisions are in flight.
-constexpr std::size_t gruppen = 2;
-
 using D = hn::ScalableTag<double>;
 using V = hn::Vec<D>;
 using M = hn::Mask<D>;
@@ -124,13 +120,15 @@ HWY_INLINE void einordnen(Gruppe& g)
     const V null = hn::Zero(d);
     // From nullexponent (-5) on the term is 0 at once, without subnormal products.
     g.lebt = hn::And(hn::Ge(g.nn, null), hn::Gt(g.exponent, hn::Set(d, -5.0)));
-    g.tiefe = 0;
-    for (int k = 0; k < 4; ++k) {
-        g.stufe[k] = hn::And(g.lebt, hn::Le(g.exponent, hn::Set(d, -1.0 - k)));
-        if (!hn::AllFalse(d, g.stufe[k])) {
-            g.tiefe = k + 1;
-        }
-    }
+    g.stufe[0] = hn::And(g.lebt, hn::Le(g.exponent, hn::Set(d, -1.0)));
+    g.stufe[1] = hn::And(g.lebt, hn::Le(g.exponent, hn::Set(d, -2.0)));
+    g.stufe[2] = hn::And(g.lebt, hn::Le(g.exponent, hn::Set(d, -3.0)));
+    g.stufe[3] = hn::And(g.lebt, hn::Le(g.exponent, hn::Set(d, -4.0)));
+    g.tiefe = !hn::AllFalse(d, g.stufe[3])   ? 4
+              : !hn::AllFalse(d, g.stufe[2]) ? 3
+              : !hn::AllFalse(d, g.stufe[1]) ? 2
+              : !hn::AllFalse(d, g.stufe[0]) ? 1
+                                             : 0;
 }
 
 // cppcheck-suppress constParameter ; Store writes through s
@@ -197,8 +195,18 @@ HWY_INLINE V wertvon(const Gruppe& g)
     const V eins = hn::Set(d, 1.0);
     const V unten = hn::Set(d, bereichsunten);
     V wert = g.glied;
-    for (int k = 0; k < g.tiefe; ++k) {
-        wert = hn::IfThenElse(g.stufe[k], hn::Mul(hn::IfThenElse(g.stufe[k], wert, eins), unten), wert);
+    // Constant indices only: a member indexed at run time keeps the group in memory.
+    if (g.tiefe > 0) {
+        wert = hn::IfThenElse(g.stufe[0], hn::Mul(hn::IfThenElse(g.stufe[0], wert, eins), unten), wert);
+        if (g.tiefe > 1) {
+            wert = hn::IfThenElse(g.stufe[1], hn::Mul(hn::IfThenElse(g.stufe[1], wert, eins), unten), wert);
+            if (g.tiefe > 2) {
+                wert = hn::IfThenElse(g.stufe[2], hn::Mul(hn::IfThenElse(g.stufe[2], wert, eins), unten), wert);
+                if (g.tiefe > 3) {
+                    wert = hn::IfThenElse(g.stufe[3], hn::Mul(hn::IfThenElse(g.stufe[3], wert, eins), unten), wert);
+                }
+            }
+        }
     }
     return hn::IfThenElseZero(g.lebt, wert);
 }
@@ -343,40 +351,45 @@ HWY_NOINLINE void wechseln(Speicher& s, Bahnbelegung& b, Auftrag& a)
     }
 }
 
-// The groups are named by constant indices only, so that they stay in registers.
-template <std::size_t... k>
-HWY_INLINE void stapelnmit(Auftrag& a, std::index_sequence<k...> /*gruppen*/)
+// Two groups side by side, each a variable of its own: in an array, clang keeps them
+// in memory.
+HWY_INLINE void paarweise(Auftrag& a)
 {
     const D d;
-    Gruppe gruppe[sizeof...(k)];
-    Bahnbelegung belegung[sizeof...(k)];
+    Gruppe g0;
+    Gruppe g1;
+    Bahnbelegung b0{};
+    Bahnbelegung b1{};
     Speicher s{};
-    ((anfangen(s, belegung[k], a), holen(gruppe[k], s)), ...);
+    anfangen(s, b0, a);
+    holen(g0, s);
+    anfangen(s, b1, a);
+    holen(g1, s);
     while (a.belegt > 0) {
-        M ende[sizeof...(k)];
-        ((ende[k] = schritt(gruppe[k])), ...);
-        M irgendeine = ende[0];
-        ((irgendeine = hn::Or(irgendeine, ende[k])), ...);
-        if (HWY_LIKELY(hn::AllFalse(d, irgendeine))) {
+        const M ende0 = schritt(g0);
+        const M ende1 = schritt(g1);
+        if (HWY_LIKELY(hn::AllFalse(d, hn::Or(ende0, ende1)))) {
             continue;
         }
-        (
-            [&] {
-                if (!hn::AllFalse(d, ende[k])) {
-                    ablegen(gruppe[k], s);
-                    hn::Store(hn::VecFromMask(d, ende[k]), d, s.ende);
-                    wechseln(s, belegung[k], a);
-                    holen(gruppe[k], s);
-                }
-            }(),
-            ...);
+        if (!hn::AllFalse(d, ende0)) {
+            ablegen(g0, s);
+            hn::Store(hn::VecFromMask(d, ende0), d, s.ende);
+            wechseln(s, b0, a);
+            holen(g0, s);
+        }
+        if (!hn::AllFalse(d, ende1)) {
+            ablegen(g1, s);
+            hn::Store(hn::VecFromMask(d, ende1), d, s.ende);
+            wechseln(s, b1, a);
+            holen(g1, s);
+        }
     }
 }
 
 void stapeln(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
 {
     Auftrag a{paare, ergebnisse, anzahl};
-    stapelnmit(a, std::make_index_sequence<gruppen>());
+    paarweise(a);
 }
 
 #else
@@ -414,24 +427,59 @@ namespace plenvokat {
 HWY_EXPORT(stapeln);
 HWY_EXPORT(zielname);
 
+// With a single target (the page) there is nothing to choose, and no Highway library.
+// Under node 20 the page's lanes were slower than one row at a time
+// (bench/runs/2026-12-21-stapel.md), so there one row at a time is the default, and
+// the lanes are the other choice.
+#if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
+
+namespace {
+
+constexpr std::int64_t einzelnziel = HWY_SCALAR;  // the name of one row at a time
+std::int64_t gewaehlt = einzelnziel;
+
+}  // namespace
+
+void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse)
+{
+    assert(paare.size() == ergebnisse.size());
+    const std::size_t anzahl = std::min(paare.size(), ergebnisse.size());
+    if (gewaehlt == HWY_STATIC_TARGET) {
+        HWY_STATIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), anzahl);
+        return;
+    }
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        Rechenzustand z;
+        z.k1 = paare[i].k1;
+        z.k2 = paare[i].k2;
+        rechnen(z);
+        ergebnisse[i] = {z.summe, z.n};
+    }
+}
+
+std::vector<std::int64_t> stapelziele()
+{
+    return {einzelnziel, HWY_STATIC_TARGET};
+}
+
+void stapelzielsetzen(std::int64_t ziel)
+{
+    gewaehlt = ziel == HWY_STATIC_TARGET ? ziel : einzelnziel;
+}
+
+std::string_view stapelzielname()
+{
+    return gewaehlt == HWY_STATIC_TARGET ? std::string_view(HWY_STATIC_DISPATCH(zielname)()) : "einzeln";
+}
+
+#else
+
 void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse)
 {
     assert(paare.size() == ergebnisse.size());
     // Never beyond either span, even when a caller breaks the rule.
     HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), std::min(paare.size(), ergebnisse.size()));
 }
-
-// With a single target (the page) there is nothing to choose, and no Highway library.
-#if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
-
-std::vector<std::int64_t> stapelziele()
-{
-    return {HWY_STATIC_TARGET};
-}
-
-void stapelzielsetzen(std::int64_t /*ziel*/) {}
-
-#else
 
 std::vector<std::int64_t> stapelziele()
 {
@@ -443,12 +491,12 @@ void stapelzielsetzen(std::int64_t ziel)
     hwy::SetSupportedTargetsForTest(ziel);
 }
 
-#endif
-
 std::string_view stapelzielname()
 {
     return HWY_DYNAMIC_DISPATCH(zielname)();
 }
+
+#endif
 
 }  // namespace plenvokat
 

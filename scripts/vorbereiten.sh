@@ -29,7 +29,7 @@ laufpakete=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libxkbcommon-x11-0 qt6-wayland scdoc
   fonts-liberation fonts-dejavu-core qt6-translations-l10n
-  libcli11-dev libboost-math-dev libfmt-dev libfast-float-dev
+  libcli11-dev libboost-math-dev libfmt-dev libfast-float-dev libhwy-dev
 )
 
 testpakete=(
@@ -43,9 +43,9 @@ testpakete=(
   pybind11-dev python3-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed dh-python
 )
 
-# The web page (web/): emscripten, Boost.Math's headers for the statistics, and {fmt}
-# and fast_float for the number texts.
-webpakete=(emscripten libboost-math-dev libfmt-dev libfast-float-dev cmake ninja-build python3)
+# The web page (web/): emscripten, Boost.Math's headers for the statistics, {fmt} and
+# fast_float for the number texts, and Highway's for the series in lanes.
+webpakete=(emscripten libboost-math-dev libfmt-dev libfast-float-dev libhwy-dev cmake ninja-build python3)
 # Its tests: GoogleTest's sources for em++, and Debian's browser with its driver.
 webtestpakete=(googletest chromium chromium-driver python3-selenium fonts-liberation)
 

@@ -3,11 +3,13 @@
 
 // rechnen runs for minutes on the largest counts; it must not touch the heap.
 #include "rechenzustand.h"
+#include "stapel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -55,5 +57,15 @@ TEST(Speicher, RechnenAufEigenemZustandAlloziertNichts)
     z.k2 = 30'000;
     const long vorher = allokationen.load();
     plenvokat::rechnen(z);
+    EXPECT_EQ(allokationen.load(), vorher);
+}
+
+TEST(Speicher, StapelrechnenAlloziertNichts)
+{
+    const plenvokat::Zaehlpaar paare[] = {{20'000, 30'000}, {5, 10}, {0, 0}, {3, 7}, {1000, 0}, {7, 7000}};
+    plenvokat::Reihenergebnis ergebnisse[std::size(paare)];
+    plenvokat::stapelrechnen(paare, ergebnisse);  // the first call chooses the instruction set
+    const long vorher = allokationen.load();
+    plenvokat::stapelrechnen(paare, ergebnisse);
     EXPECT_EQ(allokationen.load(), vorher);
 }

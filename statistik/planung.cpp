@@ -9,6 +9,7 @@
 
 #include "planung.h"
 
+#include "politik.h"
 #include "statistik.h"
 #include "suche.h"
 
@@ -25,11 +26,6 @@ namespace plenvokat::statistik {
 namespace {
 
 namespace bm = boost::math;
-namespace pol = boost::math::policies;
-
-using Politik = pol::policy<pol::promote_double<false>, pol::domain_error<pol::ignore_error>,
-                            pol::pole_error<pol::ignore_error>, pol::overflow_error<pol::ignore_error>,
-                            pol::evaluation_error<pol::ignore_error>, pol::rounding_error<pol::ignore_error>>;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double hoechstzaehlung = 1e8;

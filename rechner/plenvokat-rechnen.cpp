@@ -257,7 +257,7 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
     if (o.nachweis.eigenerlauf()) {
         return std::nullopt;
     }
-    if (!o.arbeitertext.empty()) {
+    if (app.count("--jobs") > 0) {  // an empty -j "" too
         const std::string& t = o.arbeitertext;
         const auto [ende, fehler] = std::from_chars(t.data(), t.data() + t.size(), o.arbeiter);
         if (fehler == std::errc::result_out_of_range || (fehler == std::errc() && ende == t.data() + t.size() && o.arbeiter > 4096)) {

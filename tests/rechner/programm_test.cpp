@@ -229,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Bedienung, Befehlszeilenfehler, ::testing::Values(
     Fehlerfall{{"-j", "0", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"0\"", 2},
     Fehlerfall{{"-j", "abc", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"abc\"", 2},
     Fehlerfall{{"-j", "-3", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"-3\"", 2},
+    Fehlerfall{{"-j", "", "--tabelle"}, "-j needs a whole number of threads, 1 or more, not \"\"", 2},
     Fehlerfall{{"-j", "5000", "--tabelle"}, "-j: at most 4096 threads, not 5000", 2},
     Fehlerfall{{"--k1", "Hintergrund", "1", "2"}, "--k1 names a column of a table; use it with --tabelle", 2},
     Fehlerfall{{"-t", "--t1", "a"}, "--t1 and --t2 go together", 2},

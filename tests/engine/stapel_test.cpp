@@ -3,7 +3,6 @@
 
 // The rows in lanes against rechnen(z), bit for bit, on every instruction set this
 // processor runs: the known pairs, random rows and the longest rows.
-#include "../vergleichsanzahl.h"
 #include "bits.h"
 #include "rechenzustand.h"
 #include "stapel.h"
@@ -12,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -125,11 +126,15 @@ TEST_F(Stapel, LeereUndUngleicheBloecke)
     EXPECT_EQ(ergebnisse[2].n, -1);
 }
 
-// Counts of every magnitude up to 10^5, so that lanes end at all times.
+// Counts of every magnitude up to 10^5, so that lanes end at all times. The rows are
+// long: PLENVOKAT_STAPELZEILEN sets their number (4000), apart from the text
+// comparisons' count, which the sanitizer builds lower to a number still too high here.
 TEST_F(Stapel, ZufaelligeZeilen)
 {
-    const std::size_t anzahl =
-        std::getenv("PLENVOKAT_VERGLEICHE") != nullptr ? vergleichsanzahl() : 4000;
+    std::size_t anzahl = 4000;
+    if (const char* wert = std::getenv("PLENVOKAT_STAPELZEILEN")) {
+        std::from_chars(wert, wert + std::strlen(wert), anzahl);
+    }
     std::mt19937_64 zufall(29);
     std::uniform_int_distribution<int> stelle(2, 5);
     const auto zaehlwert = [&] {

@@ -957,7 +957,7 @@ class Tabellenrand(Seitentest):
         self.assertEqual(s.herunterladen(), lauf.stdout)
         self.assertEqual(s.el('Tabellenergebnis').get_attribute('download'), 'proben-ergebnis.csv')
         self.assertEqual(s.js('return [...document.querySelectorAll("#Tabellenfehler li")].map(e => e.textContent)'),
-                         ['Zeile 4: k1 ist ein negativer Count: -4'])
+                         ['Zeile 4: k1 ist ein negativer Count: "-4"'])
 
     def test_meldungen_deutsch(self):
         """Every reason the reader gives, in German and with no option of the command line."""
@@ -1204,7 +1204,7 @@ class Nachweis(Seitentest):
         s = self.seite
         s.setzen('Editk1', '-3')
         s.nachweis()
-        self.assertIn('k1 is a negative count: -3', s.berichtstext())
+        self.assertIn('k1 is a negative count: "-3"', s.berichtstext())
         self.assertEqual(s.zeilen('Nachweiszeilen'), [])
         s.el('FehlerOK').click()
         s.setzen('Editk1', '12')

@@ -428,15 +428,15 @@ HWY_EXPORT(stapeln);
 HWY_EXPORT(zielname);
 
 // With a single target (the page) there is nothing to choose, and no Highway library.
-// Under node 20 the page's lanes were slower than one row at a time
-// (bench/runs/2026-12-21-stapel.md), so there one row at a time is the default, and
-// the lanes are the other choice.
+// The lanes are the default: in chromium's worker and under node 20 they compute
+// 1.4-1.6 x the rows of one row at a time (bench/runs/2027-01-04-seite-tempo.md). One
+// row at a time is the other choice, for the tests.
 #if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
 
 namespace {
 
 constexpr std::int64_t einzelnziel = HWY_SCALAR;  // the name of one row at a time
-std::int64_t gewaehlt = einzelnziel;
+std::int64_t gewaehlt = HWY_STATIC_TARGET;
 
 }  // namespace
 
@@ -464,7 +464,7 @@ std::vector<std::int64_t> stapelziele()
 
 void stapelzielsetzen(std::int64_t ziel)
 {
-    gewaehlt = ziel == HWY_STATIC_TARGET ? ziel : einzelnziel;
+    gewaehlt = ziel == einzelnziel ? einzelnziel : HWY_STATIC_TARGET;  // 0: the best, the lanes
 }
 
 std::string_view stapelzielname()

@@ -646,6 +646,39 @@ class Abbrechen(Seitentest):
             s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
             self.assertEqual(s.text('Labelp'), '')
 
+    def test_die_werke_enden(self):
+        """The workers of a cancelled table and pair are ended, not left computing: each
+        that was given work is terminated, the renderer is idle soon after, and the next
+        table and pair run on new ones."""
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': 4})
+        s.laden()
+        s.js('window.plenvokatwerke = new Set();'
+             'const senden = Worker.prototype.postMessage, beenden = Worker.prototype.terminate;'
+             'Worker.prototype.postMessage = function (a, ...rest) {'
+             '  if (["rechnen", "stueck", "block"].includes(a?.art)) window.plenvokatwerke.add(this);'
+             '  return senden.call(this, a, ...rest); };'
+             'Worker.prototype.terminate = function () { this.beendet = true; return beenden.call(this); };')
+        offen = 'return [...window.plenvokatwerke].filter(w => !w.beendet).length'
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'lang.csv'
+            datei.write_bytes(b'k1,k2\n' + b'1000000,1000000\n' * 20000)  # minutes of work on any machine
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.js('return window.plenvokatwerke.size') >= 5, 'the reader and 4 workers at work')
+            s.js('return new Promise(r => setTimeout(r, 500))')
+            s.el('Buttonabbrechen').click()
+            self.assertEqual(s.text('Tabellenstand'), 'Abgebrochen.')
+            self.assertEqual(s.js(offen), 0, 'workers of the table not ended')
+            # Four workers left computing would take some 6 s of CPU in these 1.5 s.
+            s.js('return new Promise(r => setTimeout(r, 200))')
+            vorher = s.browser.rechenzeit()
+            s.js('return new Promise(r => setTimeout(r, 1500))')
+            self.assertLess(s.browser.rechenzeit() - vorher, 0.6, 'CPU seconds of the renderer after Abbrechen')
+            self.assertEqual(s.hochladen(Path(ordner) / 'klein.csv', b'k1,k2\n12,30\n'), 'klein.csv: gerechnet.')
+        s.js('window.plenvokatwerke.clear();' + LangeRechnung.LANG + 'document.getElementById("Buttonabbrechen").click();')
+        self.assertEqual(s.js(offen), 0, 'the pair\'s worker not ended')
+        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+
 
 class Tastatur(Seitentest):
     def test_tabreihenfolge_und_enter_auf_dem_knopf(self):

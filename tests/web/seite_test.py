@@ -669,7 +669,7 @@ class Abbrechen(Seitentest):
             s.el('Buttonabbrechen').click()
             self.assertEqual(s.text('Tabellenstand'), 'Abgebrochen.')
             self.assertEqual(s.js(offen), 0, 'workers of the table not ended')
-            # Four workers left computing would take some 6 s of CPU in these 1.5 s.
+            # Nothing goes on after it, neither the page's reading nor a worker.
             s.js('return new Promise(r => setTimeout(r, 200))')
             vorher = s.browser.rechenzeit()
             s.js('return new Promise(r => setTimeout(r, 1500))')

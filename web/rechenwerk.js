@@ -30,8 +30,7 @@
 //   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array, leer}
 //   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...],
 //                    zurueck: the block's bytes, handed back, uebrig}
-// A worker keeps no buffer of the page's between two messages: every buffer goes back to
-// the page, which alone decides which to keep (tabelle.js).
+// Every buffer goes back to the page: it alone keeps any.
 //
 // Workers named 'nachweis' serve the section "Nachweis und Messzeit" (nachweisseite.js):
 //   page -> worker  {art: 'nachweis' | 'plan', auftrag, eingabe, dezimal, tausender}
@@ -82,9 +81,8 @@ function eingeben(m, daten) {
   m.HEAPU8.set(daten, ziel);
 }
 
-// Copies out of the module go into the buffers the page handed over (leer), the
-// smallest that holds them; a new one is made a size class larger than needed, so that
-// it fits the next blocks too. Fewer new buffers leave less garbage to the collectors.
+// Copies out of the module go into the smallest of leer that holds them; a new one is a
+// size class larger, to fit the next blocks too.
 const kleinstegroesse = 1 << 16;
 
 function groesse(laenge) {
@@ -170,8 +168,6 @@ function block(m, a) {
   for (let i = 0; i < anzahl; ++i) {
     meldungen.push([m._plenvokat_tabelle_meldungszeile(i), m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
   }
-  // The block's bytes go back with the answer, to be read into again, instead of waiting
-  // in each worker for its own collection of garbage.
   const rest = uebrig();
   return [{ art: 'block', auftrag: a.auftrag, nummer: a.nummer, ausgabe, meldungen, zurueck: a.daten, uebrig: rest },
     [ausgabe.buffer, a.daten.buffer, ...rest]];

@@ -27,7 +27,7 @@ let ergebnisadresse = null;
 let vorrat = [];  // table workers with the module loaded, waiting for the next table
 let vorratsende = null;
 
-// The workers end at once, and the run waiting for them returns and drops what it holds.
+// The run waiting for the workers returns and drops what it holds.
 function werkeloslassen(l) {
   l.werke.forEach((w) => w.terminate());
   queueMicrotask(() => l.weiter?.());
@@ -140,16 +140,15 @@ function vorbereiten() {
   }
 }
 
-// The buffers of a table, handed back by the workers and by the Blob, and given out again
-// to be copied or read into: one owner for all of them, so that few new ones are made
-// and left to the collector, whose garbage is most of a large table's memory.
+// A table's buffers, handed back and given out again to be copied into: few new ones, so
+// little garbage, which was most of a large table's memory.
 class Puffer {
   constructor() {
     this.frei = [];
     this.bytes = 0;
   }
 
-  // When they are too many, the smallest go: they fit the fewest blocks.
+  // Too many: the smallest go.
   ablegen(puffer) {
     if (!puffer || puffer.byteLength === 0) {
       return;
@@ -164,8 +163,7 @@ class Puffer {
     }
   }
 
-  // The smallest of at least laenge bytes, else the largest (the worker then makes one and
-  // hands this back); null when none is kept.
+  // The smallest of at least laenge bytes, else the largest (which the worker hands back).
   nehmen(laenge) {
     if (this.frei.length === 0) {
       return null;
@@ -179,7 +177,6 @@ class Puffer {
     return wahl;
   }
 
-  // Some of at least laenge bytes, summe bytes together if there are.
   mehrere(laenge, summe) {
     const aus = [];
     for (let n = 0; n < summe;) {
@@ -269,10 +266,9 @@ export async function tabellerechnen(datei, trenner) {
   const fertig = new Map();  // computed blocks waiting for those before them
   const groessen = new Map();  // each block's bytes and input, until written
   const puffer = new Puffer();  // for blocks and outputs
-  const stuecke = [];  // for the file's pieces, which need larger ones
+  const stuecke = [];  // for the file's pieces
   const ausgabe = new Ausgabe((p) => puffer.ablegen(p));
-  // What the next answers will need, from those before: the largest block, the bytes of
-  // blocks a piece gives, the output's bytes to a block's.
+  // What the next answers need, by those before.
   let groesstesblock = 0;
   let blockanteil = 2;
   let ausgabeanteil = 0;

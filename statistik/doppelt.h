@@ -5,14 +5,25 @@
 // double additions, multiplications and divisions alone. They never call the C library's
 // exp or log, so every platform computes the same bits; the statistics target is built
 // with -ffp-contract=off, since a fused multiply-add would round differently.
+//
+// Where the processor has one, a file may define PLENVOKAT_DOPPELT_FMA before including
+// this: the exact product's error term then comes from one fused multiply-add, the same
+// bits as Dekker's four products. The functions then live in an inline namespace of their
+// own, so that no copy built for that processor is linked in place of the plain one.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace plenvokat::statistik::doppelt {
+#ifdef PLENVOKAT_DOPPELT_FMA
+inline namespace mitfma {
+#else
+inline namespace ohnefma {
+#endif
 
 struct Doppelt {
     double hi = 0.0;
@@ -43,10 +54,18 @@ constexpr Doppelt teilen(double a)
     return {hi, a - hi};
 }
 
-// a * b exactly (Dekker's two-product): the four partial products are exact.
+// a * b exactly (Dekker's two-product): the four partial products are exact while
+// |a b| >= 2^-960 (their lowest bits, at 2^-104 of it, stay above 2^-1074) and |a| and
+// |b| < 2^996 (the split); this file's callers never come near the upper limit. In that
+// range the fused a b - p is the same exact number.
 constexpr Doppelt produkt(double a, double b)
 {
     const double p = a * b;
+#ifdef PLENVOKAT_DOPPELT_FMA
+    if (!std::is_constant_evaluated() && std::fabs(p) >= 0x1p-960) {
+        return {p, std::fma(a, b, -p)};
+    }
+#endif
     const Doppelt x = teilen(a);
     const Doppelt y = teilen(b);
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
@@ -174,4 +193,5 @@ inline Gross exp(Doppelt v)
     return {t + Doppelt{1.0, 0.0}, static_cast<std::int64_t>(k)};
 }
 
+}  // inline namespace
 }  // namespace plenvokat::statistik::doppelt

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -117,8 +118,30 @@ constexpr Doppelt operator/(Doppelt a, Doppelt b)
 
 constexpr bool operator<(Doppelt a, Doppelt b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
 
+// ldexp(x, e) without the call: where 2^e is a normal double, the one multiplication by it
+// rounds as ldexp does (not at all, unless the result is subnormal).
+inline double mal2hoch(double x, int e)
+{
+    if (e < -1022 || e > 1023) {
+        return std::ldexp(x, e);
+    }
+    return x * std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
+// frexp's exponent, read off the bits of a normal x.
+inline int exponent(double x)
+{
+    const auto feld = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+    if (feld == 0 || feld == 0x7ff) {
+        int e = 0;
+        static_cast<void>(std::frexp(x, &e));
+        return e;
+    }
+    return feld - 1022;
+}
+
 // v * 2^e; exact while no part leaves double's normal range.
-inline Doppelt skalieren(Doppelt v, int e) { return {std::ldexp(v.hi, e), std::ldexp(v.lo, e)}; }
+inline Doppelt skalieren(Doppelt v, int e) { return {mal2hoch(v.hi, e), mal2hoch(v.lo, e)}; }
 
 constexpr Doppelt ln2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 
@@ -157,9 +180,7 @@ inline constexpr auto stuetzlogarithmen = [] {
 inline Doppelt log(Doppelt v)
 {
     // Step 1: v = m * 2^e with m in [1, 2); frexp and ldexp are exact.
-    int e = 0;
-    static_cast<void>(std::frexp(v.hi, &e));
-    --e;
+    const int e = exponent(v.hi) - 1;
     const Doppelt m = skalieren(v, -e);
     // Step 2: the nearest of the 64 points c, so that |z| < 1/257 and 8 terms leave < 2^-110.
     const auto i = std::min(static_cast<std::size_t>((m.hi - 1.0) * static_cast<double>(stuetzstellen)), stuetzstellen - 1);

@@ -124,10 +124,9 @@ Anteile anteile(double t1, double t2)
     const bool erste = t1 >= t2;
     const double gross = erste ? t1 : t2;
     const double klein = erste ? t2 : t1;
-    int e = 0;
-    static_cast<void>(std::frexp(gross, &e));
+    const int e = doppelt::exponent(gross);
     // Scaled to below 1 first: the split in the division needs |v| < 2^996.
-    const Doppelt q = Doppelt{std::ldexp(klein, -e), 0.0} / std::ldexp(gross, -e);
+    const Doppelt q = Doppelt{doppelt::mal2hoch(klein, -e), 0.0} / doppelt::mal2hoch(gross, -e);
     const Doppelt nenner = eins + q;
     const Doppelt g = eins / nenner;
     const Doppelt k = q / nenner;
@@ -180,8 +179,7 @@ constexpr int normal_ab = -1000;
 
 int exponent(const Gross& g)
 {
-    int f = 0;
-    static_cast<void>(std::frexp(g.m.hi, &f));
+    const int f = doppelt::exponent(g.m.hi);
     return static_cast<int>(std::max<std::int64_t>(g.e + f, std::numeric_limits<int>::min() / 2));
 }
 
@@ -194,9 +192,9 @@ double alsdouble(const Gross& g)
     }
     const int s = static_cast<int>(g.e);
     if (e > normal_ab) {
-        return std::ldexp(g.m.hi, s);
+        return doppelt::mal2hoch(g.m.hi, s);
     }
-    return std::ldexp(g.m.hi, s - normal_ab) * 0x1p-1000;
+    return doppelt::mal2hoch(g.m.hi, s - normal_ab) * 0x1p-1000;
 }
 
 double gegenteil(const Gross& g)

@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace plenvokat::statistik::doppelt {
@@ -125,13 +125,18 @@ inline double mal2hoch(double x, int e)
     if (e < -1022 || e > 1023) {
         return std::ldexp(x, e);
     }
-    return x * std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double zweihoch = 0.0;
+    std::memcpy(&zweihoch, &bits, sizeof zweihoch);  // emscripten's library has no bit_cast
+    return x * zweihoch;
 }
 
 // frexp's exponent, read off the bits of a normal x.
 inline int exponent(double x)
 {
-    const auto feld = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto feld = static_cast<int>((bits >> 52) & 0x7ff);
     if (feld == 0 || feld == 0x7ff) {
         int e = 0;
         static_cast<void>(std::frexp(x, &e));

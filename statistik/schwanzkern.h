@@ -133,6 +133,65 @@ Anteile anteile(double t1, double t2)
     return erste ? Anteile{g, k} : Anteile{k, g};
 }
 
+// rho (n - i) / (i + 1) for i, i + 1, i + 2, i + 3: in each lane the operations of
+// Doppelt * double and Doppelt / double with Dekker's product, which is exact here as the
+// fused one (in the lanes of a vector the compiler may not fuse: -ffp-contract=off).
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+// Without AVX such vectors pass between functions otherwise than with it; these functions
+// are this file's own and inlined, so no call crosses that boundary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+struct Vierer {
+    Lanes hi;
+    Lanes lo;
+};
+
+inline Vierer summe4(Lanes a, Lanes b)
+{
+    const Lanes s = a + b;
+    const Lanes bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+inline Vierer schnellsumme4(Lanes a, Lanes b)
+{
+    const Lanes s = a + b;
+    return {s, b - (s - a)};
+}
+
+inline Vierer teilen4(Lanes a)
+{
+    const Lanes t = 134217729.0 * a;
+    const Lanes hi = t - (t - a);
+    return {hi, a - hi};
+}
+
+inline Vierer produkt4(Lanes a, Lanes b)
+{
+    const Lanes p = a * b;
+    const Vierer x = teilen4(a);
+    const Vierer y = teilen4(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+
+inline Vierer verhaeltnisse(Doppelt rho, double n, double i)
+{
+    const Lanes k = Lanes{0.0, 1.0, 2.0, 3.0} + i;
+    const Lanes faktor = n - k;
+    const Lanes nenner = k + 1.0;
+    // rho * (n - k)
+    const Vierer p = produkt4(Lanes{} + rho.hi, faktor);
+    const Vierer z = schnellsumme4(p.hi, p.lo + rho.lo * faktor);
+    // / (k + 1)
+    const Lanes q1 = z.hi / nenner;
+    const Vierer pq = produkt4(q1, nenner);
+    const Vierer d = summe4(z.hi, -pq.hi);
+    const Lanes q2 = (d.hi + ((d.lo - pq.lo) + z.lo)) / nenner;
+    return schnellsumme4(q1, q2);
+}
+#pragma GCC diagnostic pop
+
 // P(Binomial(n, p) >= c) for whole 1 <= c <= n, q = 1 - p, where the terms fall from the
 // first on: C(n, c) p^c q^(n - c) times 1 + r_c + r_c r_(c+1) + ...,
 // r_j = (n - j) p / ((j + 1) q).
@@ -149,13 +208,18 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
     Doppelt summe = eins;
     const auto ende = static_cast<std::int64_t>(n);
     auto j = static_cast<std::int64_t>(c);
-    while (j < ende) {
-        const auto i = static_cast<double>(j);
-        glied = glied * (rho * (n - i) / (i + 1.0));
-        summe = summe + glied;
-        ++j;
-        if (glied.hi < summe.hi * 0x1p-22) {
-            break;
+    // The ratios four at a time, in lanes (past the end too, unused there).
+    bool fertig = false;
+    while (j < ende && !fertig) {
+        const Vierer r4 = verhaeltnisse(rho, n, static_cast<double>(j));
+        for (int l = 0; l < 4 && j < ende; ++l) {
+            glied = glied * Doppelt{r4.hi[l], r4.lo[l]};
+            summe = summe + glied;
+            ++j;
+            if (glied.hi < summe.hi * 0x1p-22) {
+                fertig = true;
+                break;
+            }
         }
     }
     // Step 3: below 2^-22 of the sum a term needs only a double's digits, down to 2^-72.

@@ -192,14 +192,28 @@ inline Vierer verhaeltnisse(Doppelt rho, double n, double i)
 }
 #pragma GCC diagnostic pop
 
+// summe + glied for 0 < glied.hi < 1 <= summe.hi: the error of the high parts' sum by
+// Dekker's fast two-sum, as exact as Knuth's but three additions shorter on the chain.
+inline Doppelt dazu(Doppelt summe, Doppelt glied)
+{
+    Doppelt s = doppelt::schnellsumme(summe.hi, glied.hi);
+    const Doppelt t = doppelt::summe(summe.lo, glied.lo);
+    s = doppelt::schnellsumme(s.hi, s.lo + t.hi);
+    return doppelt::schnellsumme(s.hi, s.lo + t.lo);
+}
+
 // P(Binomial(n, p) >= c) for whole 1 <= c <= n, q = 1 - p, where the terms fall from the
 // first on: C(n, c) p^c q^(n - c) times 1 + r_c + r_c r_(c+1) + ...,
 // r_j = (n - j) p / ((j + 1) q).
 Gross schwanz(double n, double c, Doppelt p, Doppelt q)
 {
-    // Step 1: the first term, by its logarithm; its exponent is kept apart from it.
-    const Doppelt logerster = logfakultaet(n) - logfakultaet(c) - logfakultaet(n - c) + doppelt::log(p) * c
-                              + doppelt::log(q) * (n - c);
+    // Step 1: the first term, by its logarithm; its exponent is kept apart from it. The
+    // sums below are latency-bound chains: the logarithms of p and q take their steps
+    // beside the first sum's, the exponential beside the second's.
+    const Doppelt logbinomial = logfakultaet(n) - logfakultaet(c) - logfakultaet(n - c);
+    doppelt::Logarithmus logp(p);
+    doppelt::Logarithmus logq(q);
+    int logschritte = 0;
     // Step 2: the terms over the first. Each ratio r_j is computed apart from the running
     // product, so that the processor overlaps it with the product's chain; the first ratio
     // is below 1, so neither the ratios nor the terms overflow.
@@ -214,14 +228,25 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
         const Vierer r4 = verhaeltnisse(rho, n, static_cast<double>(j));
         for (int l = 0; l < 4 && j < ende; ++l) {
             glied = glied * Doppelt{r4.hi[l], r4.lo[l]};
-            summe = summe + glied;
+            summe = dazu(summe, glied);
             ++j;
             if (glied.hi < summe.hi * 0x1p-22) {
                 fertig = true;
                 break;
             }
+            if (logschritte < doppelt::Logarithmus::schritte) {
+                logp.weiter();
+                logq.weiter();
+                ++logschritte;
+            }
         }
     }
+    for (; logschritte < doppelt::Logarithmus::schritte; ++logschritte) {
+        logp.weiter();
+        logq.weiter();
+    }
+    doppelt::Exponential erster(logbinomial + logp.wert() * c + logq.wert() * (n - c));
+    int expschritte = 0;
     // Step 3: below 2^-22 of the sum a term needs only a double's digits, down to 2^-72.
     double g = glied.hi;
     double rest = 0.0;
@@ -231,11 +256,18 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
         const auto i = static_cast<double>(j);
         g = g * r * (n - i) / (i + 1.0);
         rest += g;
+        if (expschritte < doppelt::Exponential::schritte) {
+            erster.weiter();
+            ++expschritte;
+        }
+    }
+    for (; expschritte < doppelt::Exponential::schritte; ++expschritte) {
+        erster.weiter();
     }
     summe = summe + Doppelt{rest, 0.0};
     // Step 4: the first term and the sum together.
-    const Gross erster = doppelt::exp(logerster);
-    return {erster.m * summe, erster.e};
+    const Gross e = erster.wert();
+    return {e.m * summe, e.e};
 }
 
 // Below 2^-1000 a tail is apart from the subnormals: 1 minus it is 1.

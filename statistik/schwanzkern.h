@@ -30,6 +30,71 @@ using doppelt::Gross;
 constexpr Doppelt eins{1.0, 0.0};
 constexpr Doppelt halblog2pi{0x1.d67f1c864beb5p-1, -0x1.65b5a1b7ff5dfp-55};  // log(2 pi) / 2
 
+// Stirling's series (m + 1/2) log m - m + log(2 pi) / 2 + sum B_2k / (2k (2k - 1) m^(2k - 1));
+// from m = 25 on, its 14th term is below 1e-33.
+constexpr std::array<std::pair<double, double>, 14> bernoulli{{{1, 12},
+                                                                {-1, 360},
+                                                                {1, 1260},
+                                                                {-1, 1680},
+                                                                {1, 1188},
+                                                                {-691, 360360},
+                                                                {1, 156},
+                                                                {-3617, 122400},
+                                                                {43867, 244188},
+                                                                {-174611, 125400},
+                                                                {77683, 5796},
+                                                                {-236364091, 1506960},
+                                                                {657931, 300},
+                                                                {-3392780147, 93960}}};
+constexpr auto stirlingglieder = [] {
+    std::array<Doppelt, bernoulli.size()> g{};
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        g[i] = Doppelt{bernoulli[i].first, 0.0} / bernoulli[i].second;
+    }
+    return g;
+}();
+
+// log(m!) for whole m >= 25 by Stirling's series, in steps as doppelt::Logarithmus: the
+// series' own chain beside the logarithm's.
+class Stirling {
+public:
+    // The first term left out is below 1e-34: with 5 terms from m = 1000 on, with 8 from 100.
+    explicit Stirling(double m)
+        : m_(m), log_({m, 0.0}), anzahl_(m >= 1000.0 ? 5 : m >= 100.0 ? 8 : static_cast<int>(stirlingglieder.size()))
+    {
+    }
+
+    void weiter()
+    {
+        if (schritt_ < doppelt::Logarithmus::schritte) {
+            log_.weiter();
+        }
+        if (schritt_ == 0) {
+            u_ = eins / m_;
+            w_ = u_ * u_;
+            s_ = stirlingglieder[static_cast<std::size_t>(anzahl_ - 1)];
+        } else if (schritt_ < anzahl_) {
+            s_ = s_ * w_ + stirlingglieder[static_cast<std::size_t>(anzahl_ - 1 - schritt_)];
+        }
+        ++schritt_;
+    }
+
+    Doppelt wert()
+    {
+        while (schritt_ < std::max(doppelt::Logarithmus::schritte, anzahl_)) {
+            weiter();
+        }
+        return log_.wert() * (m_ + 0.5) - Doppelt{m_, 0.0} + halblog2pi + s_ * u_;
+    }
+
+private:
+    double m_;
+    doppelt::Logarithmus log_;
+    int anzahl_;
+    int schritt_ = 0;
+    Doppelt u_{}, w_{}, s_{};
+};
+
 // log(m!) for whole m >= 0.
 Doppelt logfakultaet_gerechnet(double m)
 {
@@ -41,38 +106,7 @@ Doppelt logfakultaet_gerechnet(double m)
         }
         return doppelt::log(f);
     }
-    // Stirling's series (m + 1/2) log m - m + log(2 pi) / 2 + sum B_2k / (2k (2k - 1) m^(2k - 1));
-    // from m = 25 on, its 14th term is below 1e-33.
-    constexpr std::array<std::pair<double, double>, 14> bernoulli{{{1, 12},
-                                                                    {-1, 360},
-                                                                    {1, 1260},
-                                                                    {-1, 1680},
-                                                                    {1, 1188},
-                                                                    {-691, 360360},
-                                                                    {1, 156},
-                                                                    {-3617, 122400},
-                                                                    {43867, 244188},
-                                                                    {-174611, 125400},
-                                                                    {77683, 5796},
-                                                                    {-236364091, 1506960},
-                                                                    {657931, 300},
-                                                                    {-3392780147, 93960}}};
-    constexpr auto glieder = [&] {
-        std::array<Doppelt, bernoulli.size()> g{};
-        for (std::size_t i = 0; i < g.size(); ++i) {
-            g[i] = Doppelt{bernoulli[i].first, 0.0} / bernoulli[i].second;
-        }
-        return g;
-    }();
-    // The first term left out is below 1e-34: with 5 terms from m = 1000 on, with 8 from 100.
-    const std::size_t anzahl = m >= 1000.0 ? 5 : m >= 100.0 ? 8 : glieder.size();
-    const Doppelt u = eins / m;
-    const Doppelt w = u * u;
-    Doppelt s = glieder[anzahl - 1];
-    for (std::size_t i = anzahl - 1; i-- > 0;) {
-        s = s * w + glieder[i];
-    }
-    return doppelt::log({m, 0.0}) * (m + 0.5) - Doppelt{m, 0.0} + halblog2pi + s * u;
+    return Stirling(m).wert();
 }
 
 // The same values for m < 4096 from a table, filled a block at a time when first needed:
@@ -111,6 +145,31 @@ Doppelt logfakultaet(double m)
     }
     return t.werte[i];
 }
+
+// log(m!) from the table, or by Stirling's series in steps.
+class Logfakultaet {
+public:
+    explicit Logfakultaet(double m) : gerechnet_(m >= static_cast<double>(tafelblock * tafelbloecke)), stirling_(m)
+    {
+        if (!gerechnet_) {
+            wert_ = logfakultaet(m);
+        }
+    }
+
+    void weiter()
+    {
+        if (gerechnet_) {
+            stirling_.weiter();
+        }
+    }
+
+    Doppelt wert() { return gerechnet_ ? stirling_.wert() : wert_; }
+
+private:
+    bool gerechnet_;
+    Stirling stirling_;
+    Doppelt wert_{};
+};
 
 // x = t1 / (t1 + t2) and y = t2 / (t1 + t2), from the smaller time over the larger, so that
 // swapping the sources swaps x and y bit for bit.
@@ -210,10 +269,25 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
     // Step 1: the first term, by its logarithm; its exponent is kept apart from it. The
     // sums below are latency-bound chains: the logarithms of p and q take their steps
     // beside the first sum's, the exponential beside the second's.
-    const Doppelt logbinomial = logfakultaet(n) - logfakultaet(c) - logfakultaet(n - c);
+    Logfakultaet lfn(n);
+    Logfakultaet lfc(c);
+    Logfakultaet lfnc(n - c);
     doppelt::Logarithmus logp(p);
     doppelt::Logarithmus logq(q);
     int logschritte = 0;
+    // p's and q's logarithms first, then those of the factorials that are not in the table.
+    const auto nebenbei = [&] {
+        if (logschritte < doppelt::Logarithmus::schritte) {
+            logp.weiter();
+            logq.weiter();
+        } else {
+            lfn.weiter();
+            lfc.weiter();
+            lfnc.weiter();
+        }
+        ++logschritte;
+    };
+    const int nebenschritte = 2 * doppelt::Logarithmus::schritte;
     // Step 2: the terms over the first. Each ratio r_j is computed apart from the running
     // product, so that the processor overlaps it with the product's chain; the first ratio
     // is below 1, so neither the ratios nor the terms overflow.
@@ -234,18 +308,15 @@ Gross schwanz(double n, double c, Doppelt p, Doppelt q)
                 fertig = true;
                 break;
             }
-            if (logschritte < doppelt::Logarithmus::schritte) {
-                logp.weiter();
-                logq.weiter();
-                ++logschritte;
+            if (logschritte < nebenschritte) {
+                nebenbei();
             }
         }
     }
-    for (; logschritte < doppelt::Logarithmus::schritte; ++logschritte) {
-        logp.weiter();
-        logq.weiter();
+    while (logschritte < doppelt::Logarithmus::schritte) {
+        nebenbei();
     }
-    doppelt::Exponential erster(logbinomial + logp.wert() * c + logq.wert() * (n - c));
+    doppelt::Exponential erster(lfn.wert() - lfc.wert() - lfnc.wert() + logp.wert() * c + logq.wert() * (n - c));
     int expschritte = 0;
     // Step 3: below 2^-22 of the sum a term needs only a double's digits, down to 2^-72.
     double g = glied.hi;

@@ -32,7 +32,8 @@ constexpr Doppelt halblog2pi{0x1.d67f1c864beb5p-1, -0x1.65b5a1b7ff5dfp-55};  // 
 
 // Stirling's series (m + 1/2) log m - m + log(2 pi) / 2 + sum B_2k / (2k (2k - 1) m^(2k - 1));
 // from m = 25 on, its 14th term is below 1e-33.
-constexpr std::array<std::pair<double, double>, 14> bernoulli{{{1, 12},
+constexpr std::size_t stirlingzahl = 14;
+constexpr std::array<std::pair<double, double>, stirlingzahl> bernoulli{{{1, 12},
                                                                 {-1, 360},
                                                                 {1, 1260},
                                                                 {-1, 1680},
@@ -47,8 +48,8 @@ constexpr std::array<std::pair<double, double>, 14> bernoulli{{{1, 12},
                                                                 {657931, 300},
                                                                 {-3392780147, 93960}}};
 constexpr auto stirlingglieder = [] {
-    std::array<Doppelt, bernoulli.size()> g{};
-    for (std::size_t i = 0; i < g.size(); ++i) {
+    std::array<Doppelt, stirlingzahl> g{};
+    for (std::size_t i = 0; i < stirlingzahl; ++i) {
         g[i] = Doppelt{bernoulli[i].first, 0.0} / bernoulli[i].second;
     }
     return g;
@@ -60,7 +61,7 @@ class Stirling {
 public:
     // The first term left out is below 1e-34: with 5 terms from m = 1000 on, with 8 from 100.
     explicit Stirling(double m)
-        : m_(m), log_({m, 0.0}), anzahl_(m >= 1000.0 ? 5 : m >= 100.0 ? 8 : static_cast<int>(stirlingglieder.size()))
+        : m_(m), log_({m, 0.0}), anzahl_(m >= 1000.0 ? 5 : m >= 100.0 ? 8 : static_cast<int>(stirlingzahl))
     {
     }
 

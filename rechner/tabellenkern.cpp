@@ -26,7 +26,9 @@ std::uint64_t arbeitvon(const Zeile& z, const Rechenweise& w)
     }
     const auto k1 = static_cast<std::uint64_t>(z.k1);
     const auto k2 = static_cast<std::uint64_t>(z.k2);
-    return 2 * (k1 + k2) + 100 + (w.form.geschlossen ? 4000 : 0) + zusatz;
+    // Some 2 (k1 + k2) steps of the series, which take a quarter of their time alone
+    // in lanes (bench/runs/2027-01-04-bahnen.md); blocks of a few rows would leave lanes empty.
+    return (k1 + k2) / 2 + 100 + (w.form.geschlossen ? 4000 : 0) + zusatz;
 }
 
 // Fixed-width numbers and length-prefixed texts, in this machine's byte order: the

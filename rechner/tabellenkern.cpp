@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <utility>
 

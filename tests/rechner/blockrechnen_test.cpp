@@ -96,26 +96,31 @@ std::vector<Blockergebnis> rechnen(const Rechenweise& weise, const Tabelle& t, W
 {
     std::vector<Blockergebnis> aus(t.bloecke.size());
     const std::size_t anzahl = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const auto arbeit = [&](std::size_t n) {
+        Rechenplatz platz;  // kept from block to block, as a worker keeps it
+        Rechenzustand z;
+        Ergebnis e;
+        for (std::size_t i = n; i < t.bloecke.size(); i += anzahl) {
+            switch (weg) {
+            case Weg::platz:
+                blockrechnen(weise, t.bloecke[i], platz, aus[i]);
+                break;
+            case Weg::stapelraum:
+                blockrechnen(weise, t.bloecke[i], z, e, aus[i]);
+                break;
+            case Weg::einzeln:
+                einzelnrechnen(weise, t.bloecke[i], aus[i]);
+                break;
+            }
+        }
+    };
+    if (anzahl == 1) {
+        arbeit(0);  // also where there are no threads, as in a page's worker
+        return aus;
+    }
     std::vector<std::thread> threads;
     for (std::size_t n = 0; n < std::min(anzahl, t.bloecke.size()); ++n) {
-        threads.emplace_back([&, n] {
-            Rechenplatz platz;  // kept from block to block, as a worker keeps it
-            Rechenzustand z;
-            Ergebnis e;
-            for (std::size_t i = n; i < t.bloecke.size(); i += anzahl) {
-                switch (weg) {
-                case Weg::platz:
-                    blockrechnen(weise, t.bloecke[i], platz, aus[i]);
-                    break;
-                case Weg::stapelraum:
-                    blockrechnen(weise, t.bloecke[i], z, e, aus[i]);
-                    break;
-                case Weg::einzeln:
-                    einzelnrechnen(weise, t.bloecke[i], aus[i]);
-                    break;
-                }
-            }
-        });
+        threads.emplace_back(arbeit, n);
     }
     for (std::thread& th : threads) {
         th.join();

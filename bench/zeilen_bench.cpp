@@ -8,6 +8,7 @@
 // and 10^5. Beside them the parts of a row: the accurate columns alone
 // (statistik::wahrscheinlichkeiten) and the series alone in the best lanes.
 #include "ergebnis.h"
+#include "rechenzustand.h"
 #include "stapel.h"
 #include "statistik.h"
 #include "tabellenkern.h"
@@ -45,6 +46,7 @@ struct Tabelle {
     std::vector<Zeilenblock> bloecke;
     std::vector<Zaehlpaar> paare;
     double zeilen = 0.0;
+    double schritte = 0.0;  // factor steps of all series, one division each
 };
 
 // Counts drawn evenly from 0 to oben, read by the table's core into its blocks; fewer
@@ -65,6 +67,11 @@ const Tabelle& tabelle(std::int32_t oben)
     for (std::size_t i = 0; i < zeilen; ++i) {
         const Zaehlpaar p{zahl(zufall), zahl(zufall)};
         t.paare.push_back(p);
+        Rechenzustand z;
+        z.k1 = p.k1;
+        z.k2 = p.k2;
+        rechnen(z);
+        t.schritte += static_cast<double>(p.k1) + static_cast<double>(p.k2) + static_cast<double>(z.n);
         text += std::to_string(p.k1) + "," + std::to_string(p.k2) + "\n";
     }
     Sammler sammler;
@@ -82,6 +89,7 @@ void zaehlen(benchmark::State& state, const Tabelle& t)
     state.counters["Zeilen/s"] =
         benchmark::Counter(t.zeilen * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["Zeilen/Block"] = t.zeilen / static_cast<double>(t.bloecke.size());
+    state.counters["Schritte/Zeile"] = t.schritte / t.zeilen;
 }
 
 void ganzzeile(benchmark::State& state, std::int64_t ziel)

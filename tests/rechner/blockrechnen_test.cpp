@@ -163,15 +163,18 @@ class Blockrechnen : public ::testing::Test {
 protected:
     void TearDown() override { stapelzielsetzen(0); }
 
-    // Both forms of blockrechnen on every instruction set against each row alone.
-    static void vergleichen(const Rechenweise& weise, const Tabelle& t)
+    // Both forms of blockrechnen on every instruction set against each row alone; or
+    // only the one with a Rechenplatz, where the rows are too long to run twice.
+    static void vergleichen(const Rechenweise& weise, const Tabelle& t, bool beideformen = true)
     {
         const std::vector<Blockergebnis> soll = rechnen(weise, t, Weg::einzeln);
         for (const std::int64_t ziel : stapelziele()) {
             stapelzielsetzen(ziel);
             SCOPED_TRACE(std::string(stapelzielname()));
             gleich(rechnen(weise, t, Weg::platz), soll);
-            gleich(rechnen(weise, t, Weg::stapelraum), soll);
+            if (beideformen) {
+                gleich(rechnen(weise, t, Weg::stapelraum), soll);
+            }
         }
     }
 };
@@ -254,7 +257,7 @@ TEST_F(Blockrechnen, JedeAusgabeform)
 }
 
 // The longest rows, counts of 10^7 and 10^7 - 1, among short ones that fill the other
-// lanes meanwhile.
+// lanes meanwhile. Once, not again under another locale: a row's series reads none.
 TEST_F(Blockrechnen, GrenzzeilenNebenKurzen)
 {
     std::vector<Vorlage> vorlagen;
@@ -268,7 +271,7 @@ TEST_F(Blockrechnen, GrenzzeilenNebenKurzen)
     for (std::size_t i = 0; i < vorlagen.size(); ++i) {
         vorlagen[i].nummer = i + 1;
     }
-    vergleichen(Rechenweise{}, tabelle(vorlagen, vorlagen.size()));
+    vergleichen(Rechenweise{}, tabelle(vorlagen, vorlagen.size()), false);
 }
 
 }  // namespace

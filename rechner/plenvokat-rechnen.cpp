@@ -254,6 +254,11 @@ std::optional<int> optionenlesen(int argc, char** argv, Optionen& o)
         }
     }
     o.nachweis = nachweisoptionenlesen(nt, o.zaehlwerte.size(), o.tabelle, !o.zeitentexte.empty());
+    if (o.nachweis.nullrate && app.count("--verhaeltnis") > 0) {
+        // The test then compares the rate with R0 itself; a ratio left unused would be a silent no.
+        throw Fehler{Art::bedienung, "--verhaeltnis compares two counts; with --nullrate the test compares the "
+                                     "sample's rate with R0: give the rate to compare with as --nullrate"};
+    }
     if (o.nachweis.eigenerlauf()) {
         return std::nullopt;
     }

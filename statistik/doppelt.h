@@ -5,14 +5,26 @@
 // double additions, multiplications and divisions alone. They never call the C library's
 // exp or log, so every platform computes the same bits; the statistics target is built
 // with -ffp-contract=off, since a fused multiply-add would round differently.
+//
+// Where the processor has one, a file may define PLENVOKAT_DOPPELT_FMA before including
+// this: the exact product's error term then comes from one fused multiply-add, the same
+// bits as Dekker's four products. The functions then live in an inline namespace of their
+// own, so that no copy built for that processor is linked in place of the plain one.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace plenvokat::statistik::doppelt {
+#ifdef PLENVOKAT_DOPPELT_FMA
+inline namespace mitfma {
+#else
+inline namespace ohnefma {
+#endif
 
 struct Doppelt {
     double hi = 0.0;
@@ -43,10 +55,18 @@ constexpr Doppelt teilen(double a)
     return {hi, a - hi};
 }
 
-// a * b exactly (Dekker's two-product): the four partial products are exact.
+// a * b exactly (Dekker's two-product): the four partial products are exact while
+// |a b| >= 2^-960 (their lowest bits, at 2^-104 of it, stay above 2^-1074) and |a| and
+// |b| < 2^996 (the split); this file's callers never come near the upper limit. In that
+// range the fused a b - p is the same exact number.
 constexpr Doppelt produkt(double a, double b)
 {
     const double p = a * b;
+#ifdef PLENVOKAT_DOPPELT_FMA
+    if (!std::is_constant_evaluated() && std::fabs(p) >= 0x1p-960) {
+        return {p, std::fma(a, b, -p)};
+    }
+#endif
     const Doppelt x = teilen(a);
     const Doppelt y = teilen(b);
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
@@ -98,27 +118,57 @@ constexpr Doppelt operator/(Doppelt a, Doppelt b)
 
 constexpr bool operator<(Doppelt a, Doppelt b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
 
+// ldexp(x, e) without the call: where 2^e is a normal double, the one multiplication by it
+// rounds as ldexp does (not at all, unless the result is subnormal).
+inline double mal2hoch(double x, int e)
+{
+    if (e < -1022 || e > 1023) {
+        return std::ldexp(x, e);
+    }
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double zweihoch = 0.0;
+    std::memcpy(&zweihoch, &bits, sizeof zweihoch);  // emscripten's library has no bit_cast
+    return x * zweihoch;
+}
+
+// frexp's exponent, read off the bits of a normal x.
+inline int exponent(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto feld = static_cast<int>((bits >> 52) & 0x7ff);
+    if (feld == 0 || feld == 0x7ff) {
+        int e = 0;
+        static_cast<void>(std::frexp(x, &e));
+        return e;
+    }
+    return feld - 1022;
+}
+
 // v * 2^e; exact while no part leaves double's normal range.
-inline Doppelt skalieren(Doppelt v, int e) { return {std::ldexp(v.hi, e), std::ldexp(v.lo, e)}; }
+inline Doppelt skalieren(Doppelt v, int e) { return {mal2hoch(v.hi, e), mal2hoch(v.lo, e)}; }
 
 constexpr Doppelt ln2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+
+// 1 / (2 i + 1) for the terms of the atanh series.
+template <std::size_t glieder>
+inline constexpr auto kehrwerte = [] {
+    std::array<Doppelt, glieder> k{};
+    for (std::size_t i = 0; i < glieder; ++i) {
+        k[i] = Doppelt{1.0, 0.0} / static_cast<double>(2 * i + 1);
+    }
+    return k;
+}();
 
 // log(m) = 2 atanh(z) = 2 (z + z^3 / 3 + z^5 / 5 + ...), z = (m - c) / (m + c), plus log(c).
 template <std::size_t glieder>
 constexpr Doppelt atanhreihe(Doppelt m, Doppelt c)
 {
-    constexpr auto kehrwerte = [] {
-        std::array<Doppelt, glieder> k{};
-        for (std::size_t i = 0; i < glieder; ++i) {
-            k[i] = Doppelt{1.0, 0.0} / static_cast<double>(2 * i + 1);
-        }
-        return k;
-    }();
     const Doppelt z = (m - c) / (m + c);
     const Doppelt w = z * z;
-    Doppelt s = kehrwerte[glieder - 1];
+    Doppelt s = kehrwerte<glieder>[glieder - 1];
     for (std::size_t i = glieder - 1; i-- > 0;) {
-        s = s * w + kehrwerte[i];
+        s = s * w + kehrwerte<glieder>[i];
     }
     return z * s * 2.0;
 }
@@ -134,18 +184,63 @@ inline constexpr auto stuetzlogarithmen = [] {
     return l;
 }();
 
-// log(v) for v > 0.
+// log(v) for v > 0 in steps, for a caller with a latency-bound chain of its own to put
+// them beside; log(v) below takes the same steps in one go.
+class Logarithmus {
+public:
+    static constexpr int schritte = 9;
+
+    explicit Logarithmus(Doppelt v) : v_(v) {}
+
+    void weiter()
+    {
+        if (schritt_ == 0) {
+            anfang();
+        } else if (schritt_ < 8) {
+            horner(schritt_);
+        } else {
+            schluss();
+        }
+        ++schritt_;
+    }
+
+    // The same steps by name: anfang, horner(1) ... horner(7), schluss.
+    void anfang()
+    {
+        // v = m * 2^e with m in [1, 2); frexp and ldexp are exact. The nearest of the 64
+        // points c, so that |z| < 1/257 and 8 terms leave < 2^-110.
+        e_ = exponent(v_.hi) - 1;
+        const Doppelt m = skalieren(v_, -e_);
+        i_ = std::min(static_cast<std::size_t>((m.hi - 1.0) * static_cast<double>(stuetzstellen)), stuetzstellen - 1);
+        const Doppelt c{1.0 + (static_cast<double>(i_) + 0.5) / static_cast<double>(stuetzstellen), 0.0};
+        z_ = (m - c) / (m + c);
+        w_ = z_ * z_;
+        s_ = kehrwerte<8>[7];
+    }
+
+    void horner(int k) { s_ = s_ * w_ + kehrwerte<8>[static_cast<std::size_t>(7 - k)]; }
+
+    void schluss() { wert_ = ln2 * static_cast<double>(e_) + stuetzlogarithmen[i_] + z_ * s_ * 2.0; }
+
+    Doppelt wert() const { return wert_; }
+
+private:
+    Doppelt v_;
+    int schritt_ = 0;
+    int e_ = 0;
+    std::size_t i_ = 0;
+    Doppelt z_{}, w_{}, s_{}, wert_{};
+};
+
 inline Doppelt log(Doppelt v)
 {
-    // Step 1: v = m * 2^e with m in [1, 2); frexp and ldexp are exact.
-    int e = 0;
-    static_cast<void>(std::frexp(v.hi, &e));
-    --e;
-    const Doppelt m = skalieren(v, -e);
-    // Step 2: the nearest of the 64 points c, so that |z| < 1/257 and 8 terms leave < 2^-110.
-    const auto i = std::min(static_cast<std::size_t>((m.hi - 1.0) * static_cast<double>(stuetzstellen)), stuetzstellen - 1);
-    const double c = 1.0 + (static_cast<double>(i) + 0.5) / static_cast<double>(stuetzstellen);
-    return ln2 * static_cast<double>(e) + stuetzlogarithmen[i] + atanhreihe<8>(m, {c, 0.0});
+    Logarithmus l(v);
+    l.anfang();
+    for (int k = 1; k < 8; ++k) {
+        l.horner(k);
+    }
+    l.schluss();
+    return l.wert();
 }
 
 // exp(v) as m * 2^e, m in [1/2, 2]: the exponent apart, so that exp(-10^9) is no 0.
@@ -154,24 +249,68 @@ struct Gross {
     std::int64_t e;
 };
 
+// exp(v) in steps, as Logarithmus; exp(v) below takes them in one go.
+class Exponential {
+public:
+    static constexpr int schritte = 20;
+
+    explicit Exponential(Doppelt v) : v_(v) {}
+
+    void weiter()
+    {
+        if (schritt_ == 0) {
+            anfang();
+        } else if (schritt_ <= 8) {
+            taylor(10 - schritt_);
+        } else if (schritt_ == 9) {
+            mal_s();
+        } else {
+            verdoppeln();
+        }
+        ++schritt_;
+    }
+
+    // The same steps by name: anfang, taylor(9) ... taylor(2), mal_s, verdoppeln ten times.
+    void anfang()
+    {
+        // v = k ln 2 + r with |r| <= ln 2 / 2 (a little more, from rounding).
+        k_ = std::nearbyint(v_.hi / ln2.hi);
+        const Doppelt r = v_ - ln2 * k_;
+        // expm1(r / 2^10) by Taylor; |r / 2^10| < 3.4e-4, so 9 terms leave < 2^-110.
+        constexpr int halbierungen = 10;
+        s_ = skalieren(r, -halbierungen);
+        t_ = Doppelt{1.0, 0.0};
+    }
+
+    void taylor(int i) { t_ = Doppelt{1.0, 0.0} + t_ * s_ / static_cast<double>(i); }
+
+    void mal_s() { t_ = t_ * s_; }
+
+    // expm1(2u) = expm1(u) (expm1(u) + 2)
+    void verdoppeln() { t_ = t_ * (t_ + Doppelt{2.0, 0.0}); }
+
+    Gross wert() const { return {t_ + Doppelt{1.0, 0.0}, static_cast<std::int64_t>(k_)}; }
+
+private:
+    Doppelt v_;
+    int schritt_ = 0;
+    double k_ = 0.0;
+    Doppelt s_{}, t_{};
+};
+
 inline Gross exp(Doppelt v)
 {
-    // Step 1: v = k ln 2 + r with |r| <= ln 2 / 2 (a little more, from rounding).
-    const double k = std::nearbyint(v.hi / ln2.hi);
-    const Doppelt r = v - ln2 * k;
-    // Step 2: expm1(r / 2^10) by Taylor; |r / 2^10| < 3.4e-4, so 9 terms leave < 2^-110.
-    constexpr int halbierungen = 10;
-    const Doppelt s = skalieren(r, -halbierungen);
-    Doppelt t{1.0, 0.0};
+    Exponential x(v);
+    x.anfang();
     for (int i = 9; i >= 2; --i) {
-        t = Doppelt{1.0, 0.0} + t * s / static_cast<double>(i);
+        x.taylor(i);
     }
-    t = t * s;
-    // Step 3: expm1(2u) = expm1(u) (expm1(u) + 2), ten times.
-    for (int i = 0; i < halbierungen; ++i) {
-        t = t * (t + Doppelt{2.0, 0.0});
+    x.mal_s();
+    for (int i = 0; i < 10; ++i) {
+        x.verdoppeln();
     }
-    return {t + Doppelt{1.0, 0.0}, static_cast<std::int64_t>(k)};
+    return x.wert();
 }
 
+}  // inline namespace
 }  // namespace plenvokat::statistik::doppelt

@@ -207,13 +207,40 @@ bool gueltig(const Nullratenmessung& m)
     return m.k2 >= 0 && std::isfinite(m.t2) && m.t2 > 0.0 && std::isfinite(m.nullrate) && m.nullrate >= 0.0;
 }
 
+namespace {
+
+// The limits are rates, of degree -1 in the times: computed with the times scaled by a
+// power of two near the larger one and scaled back, the variances (k / t^2) neither
+// overflow nor underflow for very short or long times, and the bits are the same
+// wherever the unscaled form stays in range.
+int zeitskala(double t1, double t2)
+{
+    int e = 0;
+    static_cast<void>(std::frexp(std::max(t1, t2), &e));
+    return e;
+}
+
+Kennwerte skaliert(Kennwerte k, int e)
+{
+    for (double* x : {&k.nettowert, &k.unsicherheit, &k.erkennungsgrenze, &k.nachweisgrenze, &k.schaetzwert,
+                      &k.schaetzwert_unsicherheit, &k.ueberdeckung_unten, &k.ueberdeckung_oben}) {
+        *x = std::ldexp(*x, e);
+    }
+    return k;
+}
+
+}  // namespace
+
 Kennwerte kennwerte(const Messung& m, const Nachweisvorgaben& v)
 {
     if (!gueltig(m) || !gueltig(v)) {
         return {nan, nan, nan, nan, nan, nan, nan, nan, false};
     }
     const double k1 = m.k1;
-    return iso({m.k2, m.t2, k1 / m.t1, k1 / (m.t1 * m.t1), 1.0 / m.t1}, v);
+    const int e = zeitskala(m.t1, m.t2);
+    const double t1 = std::ldexp(m.t1, -e);
+    const double t2 = std::ldexp(m.t2, -e);
+    return skaliert(iso({m.k2, t2, k1 / t1, k1 / (t1 * t1), 1.0 / t1}, v), -e);
 }
 
 Kennwerte kennwerte(const Nullratenmessung& m, const Nachweisvorgaben& v)
@@ -229,10 +256,14 @@ double nachweisgrenze(double r0, double t1, double t2, const Nachweisvorgaben& v
     if (!gueltig(v) || !(r0 >= 0.0) || !std::isfinite(r0) || !(t1 > 0.0) || !(t2 > 0.0) || !std::isfinite(t2)) {
         return nan;
     }
-    const Eingang e{0, t2, r0, 0.0, 1.0 / t1};
+    const int s = zeitskala(t1, t2);
+    const double t1s = std::ldexp(t1, -s);
+    const double t2s = std::ldexp(t2, -s);
+    const Eingang e{0, t2s, std::ldexp(r0, s), 0.0, 1.0 / t1s};
     const double w = v.kalibrierung;
     const double u0 = schwelle_u0(e, w);
-    return grenze(-normalquantil(v.alpha) * u0, u0, w, t2, -normalquantil(v.beta), v.kalibrierung_unsicherheit);
+    return std::ldexp(
+        grenze(-normalquantil(v.alpha) * u0, u0, w, t2s, -normalquantil(v.beta), v.kalibrierung_unsicherheit), -s);
 }
 
 Exaktegrenzen exaktegrenzen(const Messung& m, const Nachweisvorgaben& v)

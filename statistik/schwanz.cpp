@@ -1,199 +1,38 @@
 // SPDX-FileCopyrightText: 2026 Plenvokat developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The probability and its complement in double-double arithmetic: the same bits natively
-// and in the web page, which compiles this file to WebAssembly, and as exact as the double
-// result can be. For whole a = k1 + 1 and b = k2 + 1, I_x(a, b) = P(Binomial(n, x) >= a)
-// with n = a + b - 1: a sum of binomial terms, summed from the end nearer the mode.
+// The probability and its complement (schwanzkern.h) with Dekker's products, as the web page
+// computes them, and the choice at run time of the build with fused multiply-adds.
 
-#include "doppelt.h"
+#include "schwanzarten.h"
+#include "schwanzkern.h"
 #include "statistik.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <utility>
 
 namespace plenvokat::statistik {
 
-namespace {
+namespace schwanzarten {
 
-using doppelt::Doppelt;
-using doppelt::Gross;
+Wahrscheinlichkeiten ohnefma(const Messung& m) { return rechnen(m); }
 
-constexpr Doppelt eins{1.0, 0.0};
-constexpr Doppelt halblog2pi{0x1.d67f1c864beb5p-1, -0x1.65b5a1b7ff5dfp-55};  // log(2 pi) / 2
-
-// log(m!) for whole m >= 0.
-Doppelt logfakultaet(double m)
+bool fma_vorhanden()
 {
-    constexpr double stirling_ab = 25.0;
-    if (m < stirling_ab) {
-        Doppelt f = eins;  // 24! < 2^80, so the product is exact
-        for (int i = 2; i <= static_cast<int>(m); ++i) {
-            f = f * static_cast<double>(i);
-        }
-        return doppelt::log(f);
-    }
-    // Stirling's series (m + 1/2) log m - m + log(2 pi) / 2 + sum B_2k / (2k (2k - 1) m^(2k - 1));
-    // from m = 25 on, its 14th term is below 1e-33.
-    constexpr std::array<std::pair<double, double>, 14> bernoulli{{{1, 12},
-                                                                    {-1, 360},
-                                                                    {1, 1260},
-                                                                    {-1, 1680},
-                                                                    {1, 1188},
-                                                                    {-691, 360360},
-                                                                    {1, 156},
-                                                                    {-3617, 122400},
-                                                                    {43867, 244188},
-                                                                    {-174611, 125400},
-                                                                    {77683, 5796},
-                                                                    {-236364091, 1506960},
-                                                                    {657931, 300},
-                                                                    {-3392780147, 93960}}};
-    constexpr auto glieder = [&] {
-        std::array<Doppelt, bernoulli.size()> g{};
-        for (std::size_t i = 0; i < g.size(); ++i) {
-            g[i] = Doppelt{bernoulli[i].first, 0.0} / bernoulli[i].second;
-        }
-        return g;
-    }();
-    // The first term left out is below 1e-34: with 5 terms from m = 1000 on, with 8 from 100.
-    const std::size_t anzahl = m >= 1000.0 ? 5 : m >= 100.0 ? 8 : glieder.size();
-    const Doppelt u = eins / m;
-    const Doppelt w = u * u;
-    Doppelt s = glieder[anzahl - 1];
-    for (std::size_t i = anzahl - 1; i-- > 0;) {
-        s = s * w + glieder[i];
-    }
-    return doppelt::log({m, 0.0}) * (m + 0.5) - Doppelt{m, 0.0} + halblog2pi + s * u;
+#ifdef PLENVOKAT_SCHWANZ_FMA
+    static const bool vorhanden = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx");
+    return vorhanden;
+#else
+    return false;
+#endif
 }
 
-// x = t1 / (t1 + t2) and y = t2 / (t1 + t2), from the smaller time over the larger, so that
-// swapping the sources swaps x and y bit for bit.
-struct Anteile {
-    Doppelt x;
-    Doppelt y;
-};
+#ifndef PLENVOKAT_SCHWANZ_FMA
+Wahrscheinlichkeiten mitfma(const Messung& m) { return rechnen(m); }
+#endif
 
-Anteile anteile(double t1, double t2)
-{
-    const bool erste = t1 >= t2;
-    const double gross = erste ? t1 : t2;
-    const double klein = erste ? t2 : t1;
-    int e = 0;
-    static_cast<void>(std::frexp(gross, &e));
-    // Scaled to below 1 first: the split in the division needs |v| < 2^996.
-    const Doppelt q = Doppelt{std::ldexp(klein, -e), 0.0} / std::ldexp(gross, -e);
-    const Doppelt nenner = eins + q;
-    const Doppelt g = eins / nenner;
-    const Doppelt k = q / nenner;
-    return erste ? Anteile{g, k} : Anteile{k, g};
-}
-
-// P(Binomial(n, p) >= c) for whole 1 <= c <= n, q = 1 - p, where the terms fall from the
-// first on: C(n, c) p^c q^(n - c) times 1 + r_c + r_c r_(c+1) + ...,
-// r_j = (n - j) p / ((j + 1) q).
-Gross schwanz(double n, double c, Doppelt p, Doppelt q)
-{
-    // Step 1: the first term, by its logarithm; its exponent is kept apart from it.
-    const Doppelt logerster = logfakultaet(n) - logfakultaet(c) - logfakultaet(n - c) + doppelt::log(p) * c
-                              + doppelt::log(q) * (n - c);
-    // Step 2: the terms over the first. Each ratio r_j is computed apart from the running
-    // product, so that the processor overlaps it with the product's chain; the first ratio
-    // is below 1, so neither the ratios nor the terms overflow.
-    const Doppelt rho = p / q;
-    Doppelt glied = eins;
-    Doppelt summe = eins;
-    const auto ende = static_cast<std::int64_t>(n);
-    auto j = static_cast<std::int64_t>(c);
-    while (j < ende) {
-        const auto i = static_cast<double>(j);
-        glied = glied * (rho * (n - i) / (i + 1.0));
-        summe = summe + glied;
-        ++j;
-        if (glied.hi < summe.hi * 0x1p-22) {
-            break;
-        }
-    }
-    // Step 3: below 2^-22 of the sum a term needs only a double's digits, down to 2^-72.
-    double g = glied.hi;
-    double rest = 0.0;
-    const double r = rho.hi;
-    const double schluss = summe.hi * 0x1p-72;
-    for (; j < ende && g >= schluss; ++j) {
-        const auto i = static_cast<double>(j);
-        g = g * r * (n - i) / (i + 1.0);
-        rest += g;
-    }
-    summe = summe + Doppelt{rest, 0.0};
-    // Step 4: the first term and the sum together.
-    const Gross erster = doppelt::exp(logerster);
-    return {erster.m * summe, erster.e};
-}
-
-// Below 2^-1000 a tail is apart from the subnormals: 1 minus it is 1.
-constexpr int normal_ab = -1000;
-
-int exponent(const Gross& g)
-{
-    int f = 0;
-    static_cast<void>(std::frexp(g.m.hi, &f));
-    return static_cast<int>(std::max<std::int64_t>(g.e + f, std::numeric_limits<int>::min() / 2));
-}
-
-// m * 2^e as a double; in the subnormals rounded once, by the last multiplication.
-double alsdouble(const Gross& g)
-{
-    const int e = exponent(g);
-    if (e < normal_ab - 80) {
-        return 0.0;
-    }
-    const int s = static_cast<int>(g.e);
-    if (e > normal_ab) {
-        return std::ldexp(g.m.hi, s);
-    }
-    return std::ldexp(g.m.hi, s - normal_ab) * 0x1p-1000;
-}
-
-double gegenteil(const Gross& g)
-{
-    if (exponent(g) <= normal_ab) {
-        return 1.0;
-    }
-    return (eins - doppelt::skalieren(g.m, static_cast<int>(g.e))).hi;
-}
-
-}  // namespace
+}  // namespace schwanzarten
 
 Wahrscheinlichkeiten wahrscheinlichkeiten(const Messung& m)
 {
-    if (!gueltig(m)) {
-        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-        return {nan, nan};
-    }
-    const double a = static_cast<double>(m.k1) + 1.0;
-    const double b = static_cast<double>(m.k2) + 1.0;
-    const double n = a + b - 1.0;
-    const Anteile t = anteile(m.t1, m.t2);
-    if (t.y.hi == 0.0) {
-        return {1.0, 0.0};
-    }
-    if (t.x.hi == 0.0) {
-        return {0.0, 1.0};
-    }
-    // P(X >= a) is summed when a y > b x, the mode then lying below a; else
-    // P(X <= a - 1) = P(Binomial(n, y) >= b). The rule, ties included, treats both sources
-    // alike, so that swapping them swaps the two results exactly.
-    const Doppelt ay = t.y * a;
-    const Doppelt bx = t.x * b;
-    const bool oben = bx < ay || (!(ay < bx) && a > b);
-    const Gross s = oben ? schwanz(n, a, t.x, t.y) : schwanz(n, b, t.y, t.x);
-    const double direkt = alsdouble(s);
-    const double rest = gegenteil(s);
-    return oben ? Wahrscheinlichkeiten{direkt, rest} : Wahrscheinlichkeiten{rest, direkt};
+    return schwanzarten::fma_vorhanden() ? schwanzarten::mitfma(m) : rechnen(m);
 }
 
 }  // namespace plenvokat::statistik

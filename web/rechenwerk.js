@@ -20,16 +20,17 @@
 //   page -> worker  {art: 'lesen', auftrag}: a new table
 //   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array, leer} the next piece, or
 //                   {art: 'stueck', auftrag, ende: true} the end; leer: buffers to copy into
-//   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende, zurueck[, plan:
+//   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende, zurueck, uebrig[, plan:
 //                    Uint8Array][, kopf: Uint8Array][, kopffehler, kopffehlerzeile]}
 //                   the blocks of rows the piece gave, the plan of the columns when it
 //                   changed, the CSV header once known, and why nothing can be computed;
-//                   zurueck is the piece itself, handed back
+//                   zurueck is the piece itself, handed back, uebrig the buffers of leer not used
 // The computing workers compute blocks:
 //   page -> worker  {art: 'plan', auftrag, plan: Uint8Array, dezimal, tausender}
 //   page -> worker  {art: 'block', auftrag, nummer, daten: Uint8Array, leer}
 //   worker -> page  {art: 'block', auftrag, nummer, ausgabe: Uint8Array, meldungen: [[zeile, text], ...],
-//                    zurueck: the block's bytes, handed back}
+//                    zurueck: the block's bytes, handed back, uebrig}
+// Every buffer goes back to the page: it alone keeps any.
 //
 // Workers named 'nachweis' serve the section "Nachweis und Messzeit" (nachweisseite.js):
 //   page -> worker  {art: 'nachweis' | 'plan', auftrag, eingabe, dezimal, tausender}
@@ -80,23 +81,40 @@ function eingeben(m, daten) {
   m.HEAPU8.set(daten, ziel);
 }
 
-// Buffers the page hands back (leer), for the next copies out of the module: fewer new
-// buffers leave less garbage to each worker's collector.
-const vorrat = [];
+// Copies out of the module go into the smallest of leer that holds them; a new one is a
+// size class larger, to fit the next blocks too.
+const kleinstegroesse = 1 << 16;
 
-function annehmen(leer) {
-  vorrat.push(...(leer ?? []));
-  vorrat.splice(0, Math.max(0, vorrat.length - 8));
+function groesse(laenge) {
+  let g = kleinstegroesse;
+  while (g < laenge) {
+    g = (g & (g - 1)) === 0 ? g + g / 2 : (g / 3) * 4;  // 64, 96, 128, 192, 256 … KiB
+  }
+  return g;
 }
 
+let vorrat = [];
+
 function kopie(m, anfang, laenge) {
-  const i = laenge >= 4096 ? vorrat.findIndex((b) => b.byteLength >= laenge) : -1;
-  if (i < 0) {
-    return m.HEAPU8.slice(anfang, anfang + laenge);
-  }
-  const ziel = new Uint8Array(vorrat.splice(i, 1)[0], 0, laenge);
+  let beste = -1;
+  vorrat.forEach((b, i) => {
+    if (b.byteLength >= laenge && (beste < 0 || b.byteLength < vorrat[beste].byteLength)) {
+      beste = i;
+    }
+  });
+  const puffer = beste < 0 ? new ArrayBuffer(groesse(laenge)) : vorrat.splice(beste, 1)[0];
+  const ziel = new Uint8Array(puffer, 0, laenge);
   ziel.set(m.HEAPU8.subarray(anfang, anfang + laenge));
   return ziel;
+}
+
+const ausschnitt = (m, anfang, laenge) => m.HEAPU8.slice(anfang, anfang + laenge);
+
+// What was not used goes back with the answer.
+function uebrig() {
+  const rest = vorrat;
+  vorrat = [];
+  return rest;
 }
 
 let kopfgegeben = false;
@@ -108,7 +126,7 @@ function lesen(m) {
 }
 
 function stueck(m, a) {
-  annehmen(a.leer);
+  vorrat = a.leer ?? [];
   if (!a.ende) {
     eingeben(m, a.daten);
   }
@@ -118,15 +136,15 @@ function stueck(m, a) {
     bloecke.push(kopie(m, m._plenvokat_tabelle_block(i), m._plenvokat_tabelle_blocklaenge(i)));
   }
   const antwort = { art: 'gelesen', auftrag: a.auftrag, bloecke, ende: Boolean(a.ende), zurueck: a.daten };
-  const weg = bloecke.map((b) => b.buffer).concat(a.daten ? [a.daten.buffer] : []);
   if (m._plenvokat_tabelle_planneu()) {
-    antwort.plan = kopie(m, m._plenvokat_tabelle_plan(), m._plenvokat_tabelle_planlaenge());
+    antwort.plan = ausschnitt(m, m._plenvokat_tabelle_plan(), m._plenvokat_tabelle_planlaenge());
   }
   if (!kopfgegeben && m._plenvokat_tabelle_kopflaenge() > 0) {
     kopfgegeben = true;
-    antwort.kopf = kopie(m, m._plenvokat_tabelle_kopf(), m._plenvokat_tabelle_kopflaenge());
-    weg.push(antwort.kopf.buffer);
+    antwort.kopf = ausschnitt(m, m._plenvokat_tabelle_kopf(), m._plenvokat_tabelle_kopflaenge());
   }
+  antwort.uebrig = uebrig();
+  const weg = [...bloecke.map((b) => b.buffer), ...antwort.uebrig, ...(a.daten ? [a.daten.buffer] : [])];
   const fehler = m.UTF8ToString(m._plenvokat_tabelle_kopffehler());
   if (fehler) {
     antwort.kopffehler = fehler;
@@ -142,7 +160,7 @@ function plan(m, a) {
 }
 
 function block(m, a) {
-  annehmen(a.leer);
+  vorrat = a.leer ?? [];
   eingeben(m, a.daten);
   const anzahl = m._plenvokat_tabelle_rechnen();
   const ausgabe = kopie(m, m._plenvokat_tabelle_ausgabe(), m._plenvokat_tabelle_ausgabelaenge());
@@ -150,10 +168,9 @@ function block(m, a) {
   for (let i = 0; i < anzahl; ++i) {
     meldungen.push([m._plenvokat_tabelle_meldungszeile(i), m.UTF8ToString(m._plenvokat_tabelle_meldungstext(i))]);
   }
-  // The block's bytes go back with the answer: freed in one place, the page's, instead
-  // of waiting in each worker for its own collection of garbage.
-  return [{ art: 'block', auftrag: a.auftrag, nummer: a.nummer, ausgabe, meldungen, zurueck: a.daten },
-    [ausgabe.buffer, a.daten.buffer]];
+  const rest = uebrig();
+  return [{ art: 'block', auftrag: a.auftrag, nummer: a.nummer, ausgabe, meldungen, zurueck: a.daten, uebrig: rest },
+    [ausgabe.buffer, a.daten.buffer, ...rest]];
 }
 
 function nachweisrechnen(m, a) {

@@ -13,8 +13,9 @@ import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
 const erstesstueck = 1 << 16;  // the first piece small, so that the first rows start soon
 const stueckgroesse = 1 << 20;  // and each after it up to this
 const hoechstensimleser = 2;  // pieces the reading worker has not answered yet
-const hoechstensimumlauf = 1 << 25;  // bytes of blocks made and not yet written
-const bindegroesse = 1 << 23;  // output bytes gathered before they go into the Blob
+const hoechstensimumlauf = 1 << 24;  // bytes of blocks made and not yet written
+const bindegroesse = 1 << 20;  // output bytes gathered before they go into the Blob
+const hoechstensfrei = 1 << 23;  // bytes of buffers kept to be copied or read into again
 const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
@@ -26,8 +27,10 @@ let ergebnisadresse = null;
 let vorrat = [];  // table workers with the module loaded, waiting for the next table
 let vorratsende = null;
 
+// The run waiting for the workers returns and drops what it holds.
 function werkeloslassen(l) {
   l.werke.forEach((w) => w.terminate());
+  queueMicrotask(() => l.weiter?.());
 }
 
 // Ends a running table at once; false when none ran.
@@ -137,8 +140,60 @@ function vorbereiten() {
   }
 }
 
+// A table's buffers, handed back and given out again to be copied into: few new ones, so
+// little garbage, which was most of a large table's memory.
+class Puffer {
+  constructor() {
+    this.frei = [];
+    this.bytes = 0;
+  }
+
+  // Too many: the smallest go.
+  ablegen(puffer) {
+    if (!puffer || puffer.byteLength === 0) {
+      return;
+    }
+    this.frei.push(puffer);
+    this.bytes += puffer.byteLength;
+    if (this.bytes > hoechstensfrei) {
+      this.frei.sort((a, b) => b.byteLength - a.byteLength);
+      while (this.bytes > hoechstensfrei) {
+        this.bytes -= this.frei.pop().byteLength;
+      }
+    }
+  }
+
+  // The smallest of at least laenge bytes, else the largest (which the worker hands back).
+  nehmen(laenge) {
+    if (this.frei.length === 0) {
+      return null;
+    }
+    const passend = this.frei.filter((p) => p.byteLength >= laenge);
+    const wahl = passend.length > 0
+      ? passend.reduce((a, p) => (p.byteLength < a.byteLength ? p : a))
+      : this.frei.reduce((a, p) => (p.byteLength > a.byteLength ? p : a));
+    this.frei.splice(this.frei.indexOf(wahl), 1);
+    this.bytes -= wahl.byteLength;
+    return wahl;
+  }
+
+  mehrere(laenge, summe) {
+    const aus = [];
+    for (let n = 0; n < summe;) {
+      const puffer = this.nehmen(laenge);
+      if (puffer === null || puffer.byteLength < laenge) {
+        this.ablegen(puffer);
+        break;
+      }
+      aus.push(puffer);
+      n += puffer.byteLength;
+    }
+    return aus;
+  }
+}
+
 // The output in order: parts gathered, and from time to time put into a Blob, which
-// the browser may keep outside the page's memory.
+// the browser keeps outside the page's memory.
 class Ausgabe {
   constructor(frei) {
     this.frei = frei;  // takes the parts' buffers once they are in the Blob
@@ -180,7 +235,7 @@ export async function tabellerechnen(datei, trenner) {
   const anfang = performance.now();
   const anzahl = werkzahl();
   const nummer = ++laeufe;
-  const l = { werke: [], nummer };
+  const l = { werke: [], nummer, weiter: null };
   lauf = l;
   const fortschritt = element('Tabellenfortschritt');
   fortschritt.value = 0;
@@ -210,18 +265,22 @@ export async function tabellerechnen(datei, trenner) {
   const wartend = [];       // blocks not handed out yet: {nummer, daten}
   const fertig = new Map();  // computed blocks waiting for those before them
   const groessen = new Map();  // each block's bytes and input, until written
-  // Buffers handed back, passed on to be copied into: the reader's blocks come back from
-  // the computing workers, the pieces and the outputs go to them.
-  const fuerleser = [];
-  const fuerrechner = [];
-  const fuerdatei = [];  // the pieces, to read into again
-  const ablegen = (vorrat, puffer) => {
-    if (puffer && vorrat.length < 16) {
-      vorrat.push(puffer);
+  const puffer = new Puffer();  // for blocks and outputs
+  const stuecke = [];  // for the file's pieces
+  const ausgabe = new Ausgabe((p) => puffer.ablegen(p));
+  // What the next answers need, by those before.
+  let groesstesblock = 0;
+  let blockanteil = 2;
+  let ausgabeanteil = 0;
+  const zurueck = (a) => {
+    const p = a.zurueck?.buffer;
+    if (p?.byteLength >= stueckgroesse && stuecke.length < hoechstensimleser + 2) {
+      stuecke.push(p);
+    } else {
+      puffer.ablegen(p);
     }
+    a.uebrig?.forEach((u) => puffer.ablegen(u));
   };
-  const nehmen = (vorrat) => vorrat.splice(0, 2);
-  const ausgabe = new Ausgabe((puffer) => ablegen(fuerrechner, puffer));
   const meldungen = [];     // [zeile, text], the first hoechstensgezeigt
   let meldungszahl = 0;
   let bloecke = 0;          // blocks made
@@ -231,7 +290,6 @@ export async function tabellerechnen(datei, trenner) {
   let leseende = false;
   let kopf = null;
   let kopffehler = null;
-  let weiter = null;        // checks again what the run waits for
 
   const verteilen = () => {
     while (wartend.length > 0) {
@@ -241,7 +299,7 @@ export async function tabellerechnen(datei, trenner) {
       }
       const b = wartend.shift();
       e.offen += 1;
-      const leer = nehmen(fuerrechner);
+      const leer = [puffer.nehmen(Math.ceil(b.daten.length * ausgabeanteil))].filter(Boolean);
       e.w.postMessage({ art: 'block', auftrag: nummer, nummer: b.nummer, daten: b.daten, leer },
         [b.daten.buffer, ...leer]);
     }
@@ -252,6 +310,8 @@ export async function tabellerechnen(datei, trenner) {
       fertig.delete(geschrieben);
       if (f.ausgabe.length > 0) {
         ausgabe.dazu(f.ausgabe);
+      } else {
+        puffer.ablegen(f.ausgabe.buffer);
       }
       meldungszahl += f.meldungen.length;
       meldungen.push(...f.meldungen.slice(0, Math.max(0, hoechstensgezeigt - meldungen.length)));
@@ -269,7 +329,12 @@ export async function tabellerechnen(datei, trenner) {
     }
     if (a.art === 'gelesen') {
       imleser -= 1;
-      ablegen(a.zurueck?.buffer.byteLength === stueckgroesse ? fuerdatei : fuerrechner, a.zurueck?.buffer);
+      zurueck(a);
+      const summe = a.bloecke.reduce((n, daten) => n + daten.length, 0);
+      if (a.zurueck?.length > 0 && summe > 0) {
+        blockanteil = summe / a.zurueck.length;
+        groesstesblock = Math.max(...a.bloecke.map((daten) => daten.length));
+      }
       kopffehler ??= a.kopffehler ? a : null;
       kopf ??= a.kopf ?? null;
       if (a.plan) {
@@ -283,21 +348,22 @@ export async function tabellerechnen(datei, trenner) {
       }
       leseende ||= a.ende;
     } else if (a.art === 'block') {
-      ablegen(fuerleser, a.zurueck?.buffer);
+      ausgabeanteil = Math.max(ausgabeanteil, a.ausgabe.length / Math.max(1, a.zurueck.length));
+      zurueck(a);
       fertig.set(a.nummer, a);
       werke.find((e) => e.w === ereignis.target).offen -= 1;
       schreiben();
     }
     verteilen();
-    weiter?.();
+    l.weiter?.();
   };
   const bis = (bedingung) => new Promise((erfuellt) => {
     const pruefen = () => {
       if (lauf !== l || bedingung()) {
-        weiter = null;
+        l.weiter = null;
         erfuellt();
       } else {
-        weiter = pruefen;
+        l.weiter = pruefen;
       }
     };
     pruefen();
@@ -307,8 +373,8 @@ export async function tabellerechnen(datei, trenner) {
     w.onerror = () => ausgefallen(l, datei);
   });
 
-  // The next piece is read while the one before is cut, into a buffer handed back by
-  // the reading worker where the browser reads into given buffers.
+  // The next piece is read while the one before is cut, into a buffer handed back where
+  // the browser reads into given buffers.
   let strom = null;
   try {
     strom = datei.stream().getReader({ mode: 'byob' });
@@ -319,8 +385,8 @@ export async function tabellerechnen(datei, trenner) {
     if (strom === null) {
       return new Uint8Array(await datei.slice(von, von + groesse).arrayBuffer());
     }
-    const puffer = fuerdatei.pop() ?? new ArrayBuffer(stueckgroesse);
-    const { value } = await strom.read(new Uint8Array(puffer, 0, Math.min(groesse, puffer.byteLength)));
+    const ziel = stuecke.pop() ?? new ArrayBuffer(stueckgroesse);
+    const { value } = await strom.read(new Uint8Array(ziel, 0, groesse));
     return value ?? new Uint8Array(0);
   };
   let von = 0;
@@ -348,7 +414,7 @@ export async function tabellerechnen(datei, trenner) {
       break;
     }
     imleser += 1;
-    const leer = nehmen(fuerleser);
+    const leer = puffer.mehrere(groesstesblock, daten.length * blockanteil * 1.25);
     leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer }, [daten.buffer, ...leer]);
   }
   if (kopffehler === null && lesefehler === null) {

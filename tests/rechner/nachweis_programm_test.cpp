@@ -182,6 +182,7 @@ TEST(Nachweisprogramm, FalscheEingabeEndetMitZwei)
         {{"--alpha", "0.1", "12", "30"}, "--alpha belongs to --nachweis or --planen"},
         {{"--nullrate", "-1", "5"}, "--nullrate needs a known background rate of 0 or more"},
         {{"--nullrate", "1", "5", "6"}, "takes the sample's count K2 alone"},
+        {{"--nullrate", "2", "--test", "--verhaeltnis", "5", "30"}, "--verhaeltnis compares two counts"},
         {{"--planen", "--raten", "0", "1"}, "--raten needs two rates above 0"},
         {{"--planen", "--raten", "1", "nan"}, "--raten needs two rates above 0"},
         {{"--planen", "--raten", "2", "1"}, "must exceed the background's"},

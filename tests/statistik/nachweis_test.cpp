@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 using namespace plenvokat::statistik;
 
@@ -146,6 +147,31 @@ TEST(Nachweis, UeberdeckungWeitUnterNull)
     const double ueber = l[2] - 2.0 * l[1] + l[0];
     const double daneben = l[3] - 2.0 * l[2] + l[1];
     EXPECT_NEAR(ueber, daneben, 0.05 * std::fabs(daneben));
+}
+
+TEST(Nachweis, SehrKurzeUndLangeZeiten)
+{
+    // Rates scale as 1 / t: at times 2^e every limit is the one at time 1 times 2^-e,
+    // bit for bit, also where k / t^2 alone would overflow or underflow.
+    Nachweisvorgaben v;
+    v.kalibrierung_unsicherheit = 0.1;
+    const Messung eins{12, 30, 1.0, 0.5};
+    const Kennwerte k = kennwerte(eins, v);
+    const double dn = exaktegrenzen(eins, v).nachweisgrenze;
+    for (const int e : {-600, -200, 0, 300, 900}) {
+        const Messung m{12, 30, std::ldexp(1.0, e), std::ldexp(0.5, e)};
+        const Kennwerte s = kennwerte(m, v);
+        for (const auto& [ist, soll] : {std::pair{s.nettowert, k.nettowert}, {s.unsicherheit, k.unsicherheit},
+                                        {s.erkennungsgrenze, k.erkennungsgrenze},
+                                        {s.nachweisgrenze, k.nachweisgrenze}, {s.schaetzwert, k.schaetzwert},
+                                        {s.schaetzwert_unsicherheit, k.schaetzwert_unsicherheit},
+                                        {s.ueberdeckung_unten, k.ueberdeckung_unten},
+                                        {s.ueberdeckung_oben, k.ueberdeckung_oben}}) {
+            EXPECT_EQ(ist, std::ldexp(soll, -e)) << "2^" << e;
+        }
+        EXPECT_EQ(s.erkannt, k.erkannt);
+        EXPECT_NEAR(exaktegrenzen(m, v).nachweisgrenze, std::ldexp(dn, -e), std::ldexp(dn, -e) * 1e-9) << "2^" << e;
+    }
 }
 
 TEST(Nachweis, UngueltigeEingabeGibtNaN)

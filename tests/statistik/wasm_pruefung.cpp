@@ -8,7 +8,9 @@
 #include "referenz.h"
 #include "nachweis.h"
 #include "planung.h"
+#include "schwanz_alt.h"
 #include "statistik.h"
+#include "zufallszeilen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace plenvokat::statistik;
 
@@ -74,6 +77,23 @@ int main(int argc, char** argv)
         gleich("wahrscheinlichkeit", w.wahrscheinlichkeit, f[4], z);
         gleich("irrtum", w.irrtum, f[5], z);
     }
+    // And the slow exact reference's bits on random pairs and on the edges.
+    std::vector<Messung> zeilen = referenz::zufallszeilen(20000);
+    for (const Messung& m : referenz::grenzzeilen()) {
+        zeilen.push_back(m);
+    }
+    std::size_t anders = 0;
+    for (const Messung& m : zeilen) {
+        const Wahrscheinlichkeiten ist = wahrscheinlichkeiten(m);
+        const Wahrscheinlichkeiten soll = alt::wahrscheinlichkeiten(m);
+        const auto gleich = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        if (!gleich(ist.wahrscheinlichkeit, soll.wahrscheinlichkeit) || !gleich(ist.irrtum, soll.irrtum)) {
+            std::fprintf(stderr, "(%d, %d, %a, %a): %a, %a; the reference %a, %a\n", m.k1, m.k2, m.t1, m.t2,
+                         ist.wahrscheinlichkeit, ist.irrtum, soll.wahrscheinlichkeit, soll.irrtum);
+            ++anders;
+        }
+    }
+    fehler += static_cast<int>(anders);
     const referenz::Tabelle iso = referenz::lesen(ordner, "nachweis.csv");
     for (std::size_t z = 0; z < iso.zeilen.size(); ++z) {
         const auto& f = iso.zeilen[z];
@@ -105,7 +125,7 @@ int main(int argc, char** argv)
             ++fehler;
         }
     }
-    const std::size_t zeilen = test.zeilen.size() + posterior.zeilen.size() + p.zeilen.size() + iso.zeilen.size();
-    std::printf("%zu rows, %d off\n", zeilen, fehler);
-    return fehler == 0 && zeilen == 860 ? 0 : 1;
+    const std::size_t zahl = test.zeilen.size() + posterior.zeilen.size() + p.zeilen.size() + iso.zeilen.size();
+    std::printf("%zu rows, %d off; %zu pairs against the reference, %zu off\n", zahl, fehler, zeilen.size(), anders);
+    return fehler == 0 && zahl == 860 ? 0 : 1;
 }

@@ -17,6 +17,6 @@ ln -sfn /usr/include/fast_float "$ordner/boost-include/fast_float"
 em++ -std=c++20 -O1 -ffp-contract=off -sNODERAWFS=1 -I"$quelle/statistik" -I"$quelle/engine" -isystem "$ordner/boost-include" \
   "$quelle/statistik/statistik.cpp" "$quelle/statistik/schwanz.cpp" "$quelle/statistik/nachweis.cpp" \
   "$quelle/statistik/planung.cpp" "$quelle/engine/gleitkommawert.cpp" \
-  "$quelle/tests/statistik/wasm_pruefung.cpp" -o "$ordner/wasm_pruefung.js"
+  "$quelle/tests/statistik/schwanz_alt.cpp" "$quelle/tests/statistik/wasm_pruefung.cpp" -o "$ordner/wasm_pruefung.js"
 # Node 18 and later have fetch, which emscripten 3.1.6 then takes for loading the .wasm file.
 node --no-experimental-fetch "$ordner/wasm_pruefung.js" "$quelle/tests/statistik"

@@ -81,6 +81,29 @@ class Browser:
             shutil.rmtree(self.profil, ignore_errors=True)
             self.protokolldatei.unlink(missing_ok=True)
 
+    def rechenzeit(self):
+        """CPU seconds (user and system) that chromium's renderers, the page and its
+        workers, have taken so far; from /proc, which lists every process's parent."""
+        eltern, zeiten = {}, {}
+        for stat in Path('/proc').glob('[0-9]*/stat'):
+            try:
+                felder = stat.read_text().rsplit(')', 1)[1].split()
+                befehl = (stat.parent / 'cmdline').read_bytes()
+            except OSError:
+                continue  # ended meanwhile
+            pid = int(stat.parent.name)
+            eltern[pid] = int(felder[1])
+            if b'--type=renderer' in befehl:
+                zeiten[pid] = (int(felder[11]) + int(felder[12])) / os.sysconf('SC_CLK_TCK')
+
+        def unter_dem_treiber(pid):
+            while pid > 1:
+                pid = eltern.get(pid, 0)
+                if pid == self.dienst.process.pid:
+                    return True
+            return False
+        return sum(z for pid, z in zeiten.items() if unter_dem_treiber(pid))
+
     def meldungen(self):
         """The console's entries since the last call."""
         return self.treiber.get_log('browser')

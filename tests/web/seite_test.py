@@ -8,6 +8,7 @@ offline use, accessibility (axe-core) and a console without errors."""
 
 import base64
 import gzip
+import hashlib
 import json
 import os
 import random
@@ -645,6 +646,39 @@ class Abbrechen(Seitentest):
             s.d.switch_to.active_element.send_keys(Keys.ESCAPE)
             self.assertEqual(s.text('Labelp'), '')
 
+    def test_die_werke_enden(self):
+        """The workers of a cancelled table and pair are ended, not left computing: each
+        that was given work is terminated, the renderer is idle soon after, and the next
+        table and pair run on new ones."""
+        s = self.seite
+        s.d.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': 4})
+        s.laden()
+        s.js('window.plenvokatwerke = new Set();'
+             'const senden = Worker.prototype.postMessage, beenden = Worker.prototype.terminate;'
+             'Worker.prototype.postMessage = function (a, ...rest) {'
+             '  if (["rechnen", "stueck", "block"].includes(a?.art)) window.plenvokatwerke.add(this);'
+             '  return senden.call(this, a, ...rest); };'
+             'Worker.prototype.terminate = function () { this.beendet = true; return beenden.call(this); };')
+        offen = 'return [...window.plenvokatwerke].filter(w => !w.beendet).length'
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'lang.csv'
+            datei.write_bytes(b'k1,k2\n' + b'1000000,1000000\n' * 20000)  # minutes of work on any machine
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.js('return window.plenvokatwerke.size') >= 5, 'the reader and 4 workers at work')
+            s.js('return new Promise(r => setTimeout(r, 500))')
+            s.el('Buttonabbrechen').click()
+            self.assertEqual(s.text('Tabellenstand'), 'Abgebrochen.')
+            self.assertEqual(s.js(offen), 0, 'workers of the table not ended')
+            # Nothing goes on after it, neither the page's reading nor a worker.
+            s.js('return new Promise(r => setTimeout(r, 200))')
+            vorher = s.browser.rechenzeit()
+            s.js('return new Promise(r => setTimeout(r, 1500))')
+            self.assertLess(s.browser.rechenzeit() - vorher, 0.6, 'CPU seconds of the renderer after Abbrechen')
+            self.assertEqual(s.hochladen(Path(ordner) / 'klein.csv', b'k1,k2\n12,30\n'), 'klein.csv: gerechnet.')
+        s.js('window.plenvokatwerke.clear();' + LangeRechnung.LANG + 'document.getElementById("Buttonabbrechen").click();')
+        self.assertEqual(s.js(offen), 0, 'the pair\'s worker not ended')
+        self.assertEqual(s.rechnen('12', '30'), ('  99,73 %', '    0,27 %'))
+
 
 class Tastatur(Seitentest):
     def test_tabreihenfolge_und_enter_auf_dem_knopf(self):
@@ -1076,6 +1110,37 @@ class Tabellenwerke(Seitentest):
                     self.assertEqual(fehler, erwartet)
                     self.assertEqual(herunter, lauf.stdout)
 
+
+    def test_grosse_tabelle_in_wiederverwendeten_puffern(self):
+        """20 MB of rows whose lengths change from stretch to stretch, so that the
+        buffers handed back are copied and read into again, of other sizes than their
+        blocks, and dropped for larger ones: the command line's bytes all the same."""
+        zufall = random.Random(40)
+        zeilen = ['name,k1,k2\n']
+        laenge = 10
+        for i in range(160_000):
+            if i % 3000 == 0:
+                laenge = zufall.choice((5, 60, 200, 900))
+            zeilen.append(f'"{"n" * zufall.randint(1, laenge)}{i}",{zufall.randint(0, 500)},{zufall.randint(0, 500)}\n')
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'gross.csv'
+            datei.write_bytes(''.join(zeilen).encode())
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=False)
+            self.assertEqual(lauf.returncode, 0, lauf.stderr.decode())
+            s = self.seite
+            s.d.execute_cdp_cmd('Emulation.setHardwareConcurrencyOverride', {'hardwareConcurrency': 4})
+            s.js('document.getElementById("Tabellenstand").textContent = ""')
+            s.el('Tabellendatei').send_keys(str(datei))
+            warten(lambda: s.text('Tabellenstand') not in ('', 'gross.csv: wird gerechnet …'), 'the table\'s end', 120)
+            self.assertEqual(s.text('Tabellenstand'), 'gross.csv: gerechnet.')
+        s.d.set_script_timeout(60)
+        laenge, pruefsumme = s.d.execute_async_script(
+            'const fertig = arguments[arguments.length - 1];'
+            'fetch(document.getElementById("Tabellenergebnis").href).then(r => r.arrayBuffer())'
+            '.then(b => crypto.subtle.digest("SHA-256", b).then(h => fertig([b.byteLength,'
+            '  [...new Uint8Array(h)].map(x => x.toString(16).padStart(2, "0")).join("")])));')
+        self.assertEqual((laenge, pruefsumme), (len(lauf.stdout), hashlib.sha256(lauf.stdout).hexdigest()))
 
     def test_wenige_lange_zeilen_im_ersten_stueck(self):
         """Fewer than a block's rows in the first piece read, with a header whose names

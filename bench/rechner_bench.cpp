@@ -4,7 +4,9 @@
 // plenvokat-rechnen's speed targets:
 // - Zeilenaufwand: what a table row costs beyond rechnen itself (reading the row, the
 //   accurate probability, the texts, the CSV row), for counts around 100; target below
-//   15 %. Also beyond rechnen and the accurate probability together.
+//   15 %. Also beyond rechnen and the accurate probability together. The table runs
+//   the series in lanes, so the row may cost less than those one at a time:
+//   zeilen_bench compares the whole row with one row at a time.
 // - Tabelle: 10^6 rows of counts up to 1000 (fixed seed) through the program, on one
 //   thread and on all cores side by side, without and with --intervall --test;
 //   target: all cores >= 0.8 x cores x one, either way.
@@ -75,27 +77,26 @@ std::string alstabelle(const std::vector<Paar>& paare)
 // blocks, as they would to a pipe.
 class Zeilenarbeit : public Blockziel {
 public:
-    Zeilenarbeit(Rechenzustand& z, int nichts) : z_(z), nichts_(nichts) {}
+    explicit Zeilenarbeit(int nichts) : nichts_(nichts) {}
 
     bool block(Zeilenblock& b) override
     {
         ergebnis_.leeren();
-        blockrechnen(weise_, b, z_, e_, ergebnis_);
+        blockrechnen(weise_, b, platz_, ergebnis_);
         benchmark::DoNotOptimize(::write(nichts_, ergebnis_.ausgabe.data(), ergebnis_.ausgabe.size()));
         return true;
     }
 
 private:
-    Rechenzustand& z_;
     int nichts_;
-    Ergebnis e_;
+    Rechenplatz platz_;
     Blockergebnis ergebnis_;
     const Rechenweise weise_{};
 };
 
-void zeilenverarbeiten(std::string_view tabelle, Rechenzustand& z, int nichts)
+void zeilenverarbeiten(std::string_view tabelle, int nichts)
 {
-    Zeilenarbeit arbeit(z, nichts);
+    Zeilenarbeit arbeit(nichts);
     Tabellenkern kern(arbeit, Rechenweise{});
     constexpr std::size_t stueck = 64 * 1024;
     for (std::size_t p = 0; p < tabelle.size(); p += stueck) {
@@ -144,7 +145,7 @@ void Zeilenaufwand(benchmark::State& state)
         const double b = rechenzeit();
         rechnenallein(paare, z, e);
         const double c = rechenzeit();
-        zeilenverarbeiten(tabelle, z, nichts);
+        zeilenverarbeiten(tabelle, nichts);
         const double d = rechenzeit();
         allein += b - a;
         berechnet += c - b;

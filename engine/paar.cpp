@@ -45,7 +45,12 @@ std::optional<std::string> zeitgrund(std::string_view name, std::string_view tex
 
 Paarergebnis reihenergebnis(const Rechenzustand& z)
 {
-    return {vorzeitig(z.n), z.summe};
+    return reihenergebnis(Reihenergebnis{z.summe, z.n});
+}
+
+Paarergebnis reihenergebnis(const Reihenergebnis& r)
+{
+    return {vorzeitig(r.n), r.summe};
 }
 
 Paarergebnis zeitenergebnis(double p)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "rechenzustand.h"
+#include "stapel.h"
 #include "zahlentext.h"
 
 #include <cstddef>
@@ -57,6 +58,8 @@ struct Paarergebnis {
 
 // z after its run (rechnen).
 Paarergebnis reihenergebnis(const Rechenzustand& z);
+// The same from a row's result in lanes (stapelrechnen).
+Paarergebnis reihenergebnis(const Reihenergebnis& r);
 
 // p: the closed form's probability of a pair with times (statistik::wahrscheinlichkeit).
 Paarergebnis zeitenergebnis(double p);

@@ -474,26 +474,49 @@ std::string_view stapelzielname()
 
 #else
 
+namespace {
+
+// One row at a time natively too, as the baseline the benchmarks compare the lanes with;
+// by a number that is no target's bit.
+constexpr std::int64_t einzelnziel = -1;
+bool einzelnweise = false;
+
+}  // namespace
+
 void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse)
 {
     assert(paare.size() == ergebnisse.size());
     // Never beyond either span, even when a caller breaks the rule.
-    HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), std::min(paare.size(), ergebnisse.size()));
+    const std::size_t anzahl = std::min(paare.size(), ergebnisse.size());
+    if (einzelnweise) {
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            Rechenzustand z;
+            z.k1 = paare[i].k1;
+            z.k2 = paare[i].k2;
+            rechnen(z);
+            ergebnisse[i] = {z.summe, z.n};
+        }
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), anzahl);
 }
 
 std::vector<std::int64_t> stapelziele()
 {
-    return hwy::SupportedAndGeneratedTargets();
+    std::vector<std::int64_t> ziele = hwy::SupportedAndGeneratedTargets();
+    ziele.push_back(einzelnziel);
+    return ziele;
 }
 
 void stapelzielsetzen(std::int64_t ziel)
 {
-    hwy::SetSupportedTargetsForTest(ziel);
+    einzelnweise = ziel == einzelnziel;
+    hwy::SetSupportedTargetsForTest(einzelnweise ? 0 : ziel);
 }
 
 std::string_view stapelzielname()
 {
-    return HWY_DYNAMIC_DISPATCH(zielname)();
+    return einzelnweise ? std::string_view("einzeln") : std::string_view(HWY_DYNAMIC_DISPATCH(zielname)());
 }
 
 #endif

@@ -28,8 +28,8 @@ struct Reihenergebnis {
 void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> ergebnisse);
 
 // The instruction sets stapelrechnen is built for that this processor runs, each as
-// Highway's target bit, within the restriction of stapelzielsetzen; for tests and
-// benchmarks.
+// Highway's target bit, within the restriction of stapelzielsetzen, and one row at a
+// time with rechnen ("einzeln"); for tests and benchmarks.
 std::vector<std::int64_t> stapelziele();
 
 // Restricts stapelrechnen to one of stapelziele(), or with 0 lets it choose the best

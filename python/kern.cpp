@@ -11,6 +11,7 @@
 #include "nachweis.h"
 #include "planung.h"
 #include "rechenzustand.h"
+#include "stapel.h"
 #include "statistik.h"
 #include "zahlentext.h"
 #include "zeile.h"
@@ -289,6 +290,26 @@ void wahrscheinlichkeiten(const py::buffer& k1, const py::buffer& k2, const std:
     });
 }
 
+// The series of the rows [von, bis), side by side in lanes: reihen[i - von] for row i.
+// A missing row gets the series of 0, 0, which is short and not used. With times no
+// row has a series, and reihen stays as it is.
+void reihenrechnen(const Paare& paare, std::size_t von, std::size_t bis, std::vector<Zaehlpaar>& paar,
+                   std::vector<Reihenergebnis>& reihen)
+{
+    paar.resize(bis - von);
+    reihen.resize(bis - von);
+    if (!paare.t1.empty()) {
+        return;
+    }
+    for (std::size_t i = von; i < bis; ++i) {
+        paar[i - von] = paare.fehlt[i] != 0 ? Zaehlpaar{} : Zaehlpaar{paare.k1[i], paare.k2[i]};
+    }
+    stapelrechnen(paar, reihen);
+}
+
+// Rows handed to the lanes at a time, as a table's block.
+constexpr std::size_t reihenstueck = 1024;
+
 void reihe(const py::buffer& k1, const py::buffer& k2, const py::buffer& r, unsigned kerne)
 {
     const Paarleser leser(k1, k2, std::nullopt, std::nullopt);
@@ -297,16 +318,15 @@ void reihe(const py::buffer& k1, const py::buffer& k2, const py::buffer& r, unsi
     const Paare paare = leser.lesen();
     double* const wr = ausgabe(rinfo, paare.n);
     verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
-        Rechenzustand z;
-        for (std::size_t i = von; i < bis; ++i) {
-            if (paare.fehlt[i] != 0) {
-                wr[i] = keinwert;
-                continue;
+        std::vector<Zaehlpaar> paar;
+        std::vector<Reihenergebnis> reihen;
+        for (std::size_t anfang = von; anfang < bis; anfang += reihenstueck) {
+            const std::size_t ende = std::min(bis, anfang + reihenstueck);
+            reihenrechnen(paare, anfang, ende, paar, reihen);
+            for (std::size_t i = anfang; i < ende; ++i) {
+                const Reihenergebnis& e = reihen[i - anfang];
+                wr[i] = paare.fehlt[i] != 0 || vorzeitig(e.n) ? keinwert : e.summe;
             }
-            z.k1 = paare.k1[i];
-            z.k2 = paare.k2[i];
-            rechnen(z);
-            wr[i] = vorzeitig(z.n) ? keinwert : z.summe;
         }
     });
 }
@@ -686,7 +706,7 @@ py::list textliste(const std::vector<std::string>& texte, const std::vector<std:
 }
 
 // The table's computed columns, as plenvokat-rechnen --tabelle writes them: each row by
-// rechner::berechnen. aus: one float64 array for each column of spaltennamen that holds
+// rechner::berechnen, the series of up to 1024 rows at a time in lanes. aus: one float64 array for each column of spaltennamen that holds
 // numbers, in their order. Returns the text columns' lists, in their order.
 py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional<py::buffer>& t1,
                  const std::optional<py::buffer>& t2, const std::u16string& dezimal, const std::u16string& tausender,
@@ -722,21 +742,26 @@ py::list spalten(const py::buffer& k1, const py::buffer& k2, const std::optional
             spalte.resize(paare.n);
         }
         verteilt(paare.n, kerne, [&](std::size_t von, std::size_t bis) {
-            Rechenzustand z;
             rechner::Ergebnis e;
-            for (std::size_t i = von; i < bis; ++i) {
-                if (paare.fehlt[i] != 0) {
-                    for (double* spalte : w) {
-                        spalte[i] = keinwert;
+            std::vector<Zaehlpaar> paar;
+            std::vector<Reihenergebnis> reihen;
+            for (std::size_t anfang = von; anfang < bis; anfang += reihenstueck) {
+                const std::size_t ende = std::min(bis, anfang + reihenstueck);
+                reihenrechnen(paare, anfang, ende, paar, reihen);
+                for (std::size_t i = anfang; i < ende; ++i) {
+                    if (paare.fehlt[i] != 0) {
+                        for (double* spalte : w) {
+                            spalte[i] = keinwert;
+                        }
+                        continue;
                     }
-                    continue;
-                }
-                rechner::berechnen(paare.zeile(i), false, t, z, e, v, nv ? &*nv : nullptr);
-                for (std::size_t s = 0; s < zahlen.size(); ++s) {
-                    w[s][i] = zahlwert(zahlen[s], e);
-                }
-                for (std::size_t s = 0; s < textarten.size(); ++s) {
-                    texte[s][i] = textarten[s] == Wert::irrtumstext ? e.irrtumstext.sicht() : e.text.sicht();
+                    rechner::berechnen(paare.zeile(i), reihen[i - anfang], false, t, e, v, nv ? &*nv : nullptr);
+                    for (std::size_t s = 0; s < zahlen.size(); ++s) {
+                        w[s][i] = zahlwert(zahlen[s], e);
+                    }
+                    for (std::size_t s = 0; s < textarten.size(); ++s) {
+                        texte[s][i] = textarten[s] == Wert::irrtumstext ? e.irrtumstext.sicht() : e.text.sicht();
+                    }
                 }
             }
         });

@@ -61,6 +61,19 @@ void texte(double x, Trenner trenner, Prozenttext& text, Prozenttext& irrtum)
 void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzustand& z, Ergebnis& e,
                const statistik::Vorgaben& zusatz, const statistik::Nachweisvorgaben* nachweis)
 {
+    Reihenergebnis reihe;
+    if (!zeile.zeiten) {
+        z.k1 = zeile.k1;
+        z.k2 = zeile.k2;
+        rechnen(z);
+        reihe = {z.summe, z.n};
+    }
+    berechnen(zeile, reihe, geschlossen, trenner, e, zusatz, nachweis);
+}
+
+void berechnen(const Zeile& zeile, const Reihenergebnis& reihe, bool geschlossen, Trenner trenner, Ergebnis& e,
+               const statistik::Vorgaben& zusatz, const statistik::Nachweisvorgaben* nachweis)
+{
     const Zeiten zeiten = zeile.zeiten.value_or(Zeiten{});
     const statistik::Messung messung{zeile.k1, zeile.k2, zeiten.t1, zeiten.t2};
     if (zusatz.intervall || zusatz.test) {
@@ -80,11 +93,8 @@ void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzust
     e.mitreihe = !zeile.zeiten;
     Paarergebnis quelle = zeitenergebnis(e.wahrscheinlichkeit);
     if (e.mitreihe) {
-        z.k1 = zeile.k1;
-        z.k2 = zeile.k2;
-        rechnen(z);
-        e.reihe = z.summe;
-        quelle = reihenergebnis(z);
+        e.reihe = reihe.summe;
+        quelle = reihenergebnis(reihe);
     }
     e.vorzeitig = quelle.vorzeitig;
     if (e.vorzeitig) {

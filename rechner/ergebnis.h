@@ -7,6 +7,7 @@
 #include "ausgabestring.h"
 #include "nachweis.h"
 #include "rechenzustand.h"
+#include "stapel.h"
 #include "statistik.h"
 #include "zeile.h"
 
@@ -81,6 +82,11 @@ double geschlosseneform(std::int32_t k1, std::int32_t k2, double t1 = 1.0, doubl
 // statistik::auswerten(zeile, zusatz). With nachweis, also e.nachweis and e.exakt.
 // Errors: what ausgabestring, irrtumsstring and Boost.Math raise.
 void berechnen(const Zeile& zeile, bool geschlossen, Trenner trenner, Rechenzustand& z, Ergebnis& e,
+               const statistik::Vorgaben& zusatz = ohnezusatz, const statistik::Nachweisvorgaben* nachweis = nullptr);
+
+// The same with the series already run: reihe is what rechnen gives for zeile's counts,
+// for example from stapelrechnen with the table's other rows. A row with times ignores it.
+void berechnen(const Zeile& zeile, const Reihenergebnis& reihe, bool geschlossen, Trenner trenner, Ergebnis& e,
                const statistik::Vorgaben& zusatz = ohnezusatz, const statistik::Nachweisvorgaben* nachweis = nullptr);
 
 // The shortest decimal text that reads back to v, with "." (kurzschreiben).

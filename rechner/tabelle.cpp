@@ -174,8 +174,7 @@ private:
 void arbeiter(const std::shared_ptr<Gemeinsam>& g)
 {
     // Each worker has its own state, on its own stack: nothing is shared while computing.
-    Rechenzustand z;
-    Ergebnis e;
+    Rechenplatz platz;
     std::unique_lock<std::mutex> halt(g->sperre);
     for (;;) {
         g->arbeiten.wait(halt, [&g] { return g->abbruch || g->leseende || g->vergeben < g->gelesen; });
@@ -185,7 +184,7 @@ void arbeiter(const std::shared_ptr<Gemeinsam>& g)
         Block& b = g->platz(g->vergeben++);
         halt.unlock();
         b.ergebnis.leeren();
-        blockrechnen(g->weise, b.zeilen, z, e, b.ergebnis);
+        blockrechnen(g->weise, b.zeilen, platz, b.ergebnis);
         halt.lock();
         b.fertig = true;
         g->schreiben.notify_one();

@@ -3,8 +3,10 @@
 
 #include "tabellenkern.h"
 
+#include <array>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -25,7 +27,9 @@ std::uint64_t arbeitvon(const Zeile& z, const Rechenweise& w)
     }
     const auto k1 = static_cast<std::uint64_t>(z.k1);
     const auto k2 = static_cast<std::uint64_t>(z.k2);
-    return 2 * (k1 + k2) + 100 + (w.form.geschlossen ? 4000 : 0) + zusatz;
+    // Some 2 (k1 + k2) steps of the series, which take a quarter of their time alone
+    // in lanes (bench/runs/2027-01-04-bahnen.md); blocks of a few rows would leave lanes empty.
+    return (k1 + k2) / 2 + 100 + (w.form.geschlossen ? 4000 : 0) + zusatz;
 }
 
 // Fixed-width numbers and length-prefixed texts, in this machine's byte order: the
@@ -214,10 +218,29 @@ void Blockergebnis::leeren()
     fehlerhaft = 0;
 }
 
-void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand& z, Ergebnis& e,
-                  Blockergebnis& aus)
+namespace {
+
+// The entries from anfang on whose series fit into paare, their series at once; then
+// each of those entries in turn. Gives the entry after the last one done.
+std::size_t teilrechnen(const Rechenweise& weise, const Zeilenblock& b, std::size_t anfang,
+                        std::span<Zaehlpaar> paare, std::span<Reihenergebnis> reihen, Ergebnis& e,
+                        Blockergebnis& aus)
 {
-    for (std::size_t i = 0; i < b.belegt; ++i) {
+    std::size_t ende = anfang;
+    std::size_t anzahl = 0;
+    for (; ende < b.belegt; ++ende) {
+        const Eintrag& eintrag = b.eintraege[ende];
+        if (!eintrag.fehler.empty() || eintrag.zeile.zeiten) {
+            continue;
+        }
+        if (anzahl == paare.size()) {
+            break;
+        }
+        paare[anzahl++] = {eintrag.zeile.k1, eintrag.zeile.k2};
+    }
+    stapelrechnen(paare.first(anzahl), reihen.first(anzahl));
+    std::size_t reihe = 0;
+    for (std::size_t i = anfang; i < ende; ++i) {
         const Eintrag& eintrag = b.eintraege[i];
         if (!eintrag.fehler.empty()) {
             aus.meldungen.push_back({aus.ausgabe.size(), eintrag.nummer, eintrag.fehler});
@@ -228,9 +251,10 @@ void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand&
             continue;
         }
         ++aus.zeilen;
+        const Reihenergebnis r = eintrag.zeile.zeiten ? Reihenergebnis{} : reihen[reihe++];
         const std::size_t vorher = aus.ausgabe.size();
         try {
-            berechnen(eintrag.zeile, weise.form.geschlossen, weise.trenner, z, e, weise.zusatz,
+            berechnen(eintrag.zeile, r, weise.form.geschlossen, weise.trenner, e, weise.zusatz,
                       weise.nachweis ? &*weise.nachweis : nullptr);
             zeileschreiben(weise.form, *b.plan, eintrag.zeile, eintrag.durch, e, aus.ausgabe);
         } catch (const std::exception& fehler) {
@@ -238,6 +262,30 @@ void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand&
             aus.meldungen.push_back({aus.ausgabe.size(), eintrag.nummer, fehler.what()});
             ++aus.fehlerhaft;
         }
+    }
+    return ende;
+}
+
+}  // namespace
+
+void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenplatz& platz, Blockergebnis& aus)
+{
+    if (platz.paare.size() < b.belegt) {
+        platz.paare.resize(b.belegt);
+        platz.reihen.resize(b.belegt);
+    }
+    for (std::size_t i = 0; i < b.belegt;) {
+        i = teilrechnen(weise, b, i, platz.paare, platz.reihen, platz.e, aus);
+    }
+}
+
+void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand& /*z*/, Ergebnis& e,
+                  Blockergebnis& aus)
+{
+    std::array<Zaehlpaar, 128> paare;
+    std::array<Reihenergebnis, 128> reihen;
+    for (std::size_t i = 0; i < b.belegt;) {
+        i = teilrechnen(weise, b, i, paare, reihen, e, aus);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "csvleser.h"
 #include "ergebnis.h"
+#include "stapel.h"
 #include "zeile.h"
 
 #include <cstddef>
@@ -130,7 +131,20 @@ struct Blockergebnis {
     void leeren();
 };
 
-// A block's rows computed and written, with their messages among them.
+// What a worker keeps from block to block: the rows' series go to stapelrechnen all at
+// once, and their room is not allocated again for every block.
+struct Rechenplatz {
+    Ergebnis e;
+    std::vector<Zaehlpaar> paare;  // the block's rows without times
+    std::vector<Reihenergebnis> reihen;
+};
+
+// A block's rows computed and written, with their messages among them. The series of
+// all rows without times run side by side in lanes (stapelrechnen); every row is
+// written as berechnen with rechnen writes it, byte for byte.
+void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenplatz& platz, Blockergebnis& aus);
+// The same for a caller that keeps no Rechenplatz: the lanes take 128 rows at a time,
+// from room on the stack; z is not used.
 void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand& z, Ergebnis& e,
                   Blockergebnis& aus);
 

@@ -279,16 +279,6 @@ void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenplatz& p
     }
 }
 
-void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand& /*z*/, Ergebnis& e,
-                  Blockergebnis& aus)
-{
-    std::array<Zaehlpaar, 128> paare;
-    std::array<Reihenergebnis, 128> reihen;
-    for (std::size_t i = 0; i < b.belegt;) {
-        i = teilrechnen(weise, b, i, paare, reihen, e, aus);
-    }
-}
-
 void blockschreiben(const Zeilenblock& b, std::string& aus)
 {
     Schreiber s(aus);

@@ -143,10 +143,6 @@ struct Rechenplatz {
 // all rows without times run side by side in lanes (stapelrechnen); every row is
 // written as berechnen with rechnen writes it, byte for byte.
 void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenplatz& platz, Blockergebnis& aus);
-// The same for a caller that keeps no Rechenplatz: the lanes take 128 rows at a time,
-// from room on the stack; z is not used.
-void blockrechnen(const Rechenweise& weise, const Zeilenblock& b, Rechenzustand& z, Ergebnis& e,
-                  Blockergebnis& aus);
 
 // A block and a plan as bytes, for a computing worker that does not share memory.
 void blockschreiben(const Zeilenblock& b, std::string& aus);

@@ -54,8 +54,7 @@ struct Rechnen {
     Spaltenplan plan;
     Zeilenblock block;
     Blockergebnis ergebnis;
-    Rechenzustand z;
-    Ergebnis e;
+    Rechenplatz platz;  // kept from block to block
 };
 
 std::unique_ptr<Lesen> leser;
@@ -182,7 +181,7 @@ EMSCRIPTEN_KEEPALIVE int plenvokat_tabelle_rechnen()
     blocklesen(eingang, r.block);
     r.block.plan = std::shared_ptr<const Spaltenplan>(std::shared_ptr<void>(), &r.plan);
     r.ergebnis.leeren();
-    blockrechnen(r.weise, r.block, r.z, r.e, r.ergebnis);
+    blockrechnen(r.weise, r.block, r.platz, r.ergebnis);
     return static_cast<int>(r.ergebnis.meldungen.size());
 }
 

@@ -89,7 +89,7 @@ void einzelnrechnen(const Rechenweise& weise, const Zeilenblock& b, Blockergebni
     }
 }
 
-enum class Weg { platz, stapelraum, einzeln };
+enum class Weg { platz, einzeln };
 
 // Every block of t by weg, the blocks spread over threads when there are many.
 std::vector<Blockergebnis> rechnen(const Rechenweise& weise, const Tabelle& t, Weg weg)
@@ -98,15 +98,10 @@ std::vector<Blockergebnis> rechnen(const Rechenweise& weise, const Tabelle& t, W
     const std::size_t anzahl = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     const auto arbeit = [&](std::size_t n) {
         Rechenplatz platz;  // kept from block to block, as a worker keeps it
-        Rechenzustand z;
-        Ergebnis e;
         for (std::size_t i = n; i < t.bloecke.size(); i += anzahl) {
             switch (weg) {
             case Weg::platz:
                 blockrechnen(weise, t.bloecke[i], platz, aus[i]);
-                break;
-            case Weg::stapelraum:
-                blockrechnen(weise, t.bloecke[i], z, e, aus[i]);
                 break;
             case Weg::einzeln:
                 einzelnrechnen(weise, t.bloecke[i], aus[i]);
@@ -163,18 +158,14 @@ class Blockrechnen : public ::testing::Test {
 protected:
     void TearDown() override { stapelzielsetzen(0); }
 
-    // Both forms of blockrechnen on every instruction set against each row alone; or
-    // only the one with a Rechenplatz, where the rows are too long to run twice.
-    static void vergleichen(const Rechenweise& weise, const Tabelle& t, bool beideformen = true)
+    // blockrechnen on every instruction set against each row alone.
+    static void vergleichen(const Rechenweise& weise, const Tabelle& t)
     {
         const std::vector<Blockergebnis> soll = rechnen(weise, t, Weg::einzeln);
         for (const std::int64_t ziel : stapelziele()) {
             stapelzielsetzen(ziel);
             SCOPED_TRACE(std::string(stapelzielname()));
             gleich(rechnen(weise, t, Weg::platz), soll);
-            if (beideformen) {
-                gleich(rechnen(weise, t, Weg::stapelraum), soll);
-            }
         }
     }
 };
@@ -271,7 +262,7 @@ TEST_F(Blockrechnen, GrenzzeilenNebenKurzen)
     for (std::size_t i = 0; i < vorlagen.size(); ++i) {
         vorlagen[i].nummer = i + 1;
     }
-    vergleichen(Rechenweise{}, tabelle(vorlagen, vorlagen.size()), false);
+    vergleichen(Rechenweise{}, tabelle(vorlagen, vorlagen.size()));
 }
 
 }  // namespace

@@ -427,6 +427,48 @@ namespace plenvokat {
 HWY_EXPORT(stapeln);
 HWY_EXPORT(zielname);
 
+namespace {
+
+void einzelnrechnen(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
+{
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        Rechenzustand z;
+        z.k1 = paare[i].k1;
+        z.k2 = paare[i].k2;
+        rechnen(z);
+        ergebnisse[i] = {z.summe, z.n};
+    }
+}
+
+// A row's steps, about: its two phases and its series.
+std::uint64_t schritte(const Zaehlpaar& p)
+{
+    return 2 * (static_cast<std::uint64_t>(std::max(p.k1, 0)) + static_cast<std::uint64_t>(std::max(p.k2, 0))) + 100;
+}
+
+// A row with more than a quarter of all the steps would run mostly alone in its lanes,
+// where a step costs some three of one row's: such rows run one at a time, the others in
+// lanes between them (at most three such rows, so at most four calls).
+template <class Bahnen>
+void aufteilen(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl, const Bahnen& bahnen)
+{
+    std::uint64_t alle = 0;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        alle += schritte(paare[i]);
+    }
+    std::size_t anfang = 0;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        if (4 * schritte(paare[i]) > alle) {
+            bahnen(paare + anfang, ergebnisse + anfang, i - anfang);
+            einzelnrechnen(paare + i, ergebnisse + i, 1);
+            anfang = i + 1;
+        }
+    }
+    bahnen(paare + anfang, ergebnisse + anfang, anzahl - anfang);
+}
+
+}  // namespace
+
 // With a single target (the page) there is nothing to choose, and no Highway library.
 // The lanes are the default: in chromium's worker and under node 20 they compute
 // 1.4-1.6 x the rows of one row at a time (bench/runs/2027-01-04-seite-tempo.md). One
@@ -445,16 +487,14 @@ void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> e
     assert(paare.size() == ergebnisse.size());
     const std::size_t anzahl = std::min(paare.size(), ergebnisse.size());
     if (gewaehlt == HWY_STATIC_TARGET) {
-        HWY_STATIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), anzahl);
+        aufteilen(paare.data(), ergebnisse.data(), anzahl, [](const Zaehlpaar* p, Reihenergebnis* e, std::size_t n) {
+            if (n > 0) {
+                HWY_STATIC_DISPATCH(stapeln)(p, e, n);
+            }
+        });
         return;
     }
-    for (std::size_t i = 0; i < anzahl; ++i) {
-        Rechenzustand z;
-        z.k1 = paare[i].k1;
-        z.k2 = paare[i].k2;
-        rechnen(z);
-        ergebnisse[i] = {z.summe, z.n};
-    }
+    einzelnrechnen(paare.data(), ergebnisse.data(), anzahl);
 }
 
 std::vector<std::int64_t> stapelziele()
@@ -489,16 +529,14 @@ void stapelrechnen(std::span<const Zaehlpaar> paare, std::span<Reihenergebnis> e
     // Never beyond either span, even when a caller breaks the rule.
     const std::size_t anzahl = std::min(paare.size(), ergebnisse.size());
     if (einzelnweise) {
-        for (std::size_t i = 0; i < anzahl; ++i) {
-            Rechenzustand z;
-            z.k1 = paare[i].k1;
-            z.k2 = paare[i].k2;
-            rechnen(z);
-            ergebnisse[i] = {z.summe, z.n};
-        }
+        einzelnrechnen(paare.data(), ergebnisse.data(), anzahl);
         return;
     }
-    HWY_DYNAMIC_DISPATCH(stapeln)(paare.data(), ergebnisse.data(), anzahl);
+    aufteilen(paare.data(), ergebnisse.data(), anzahl, [](const Zaehlpaar* p, Reihenergebnis* e, std::size_t n) {
+        if (n > 0) {
+            HWY_DYNAMIC_DISPATCH(stapeln)(p, e, n);
+        }
+    });
 }
 
 std::vector<std::int64_t> stapelziele()

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -1164,8 +1165,11 @@ TEST(Unterbrechung, AnEinerZeilengrenzeMit130)
     ::close(rohr[1]);
     std::string terminal;
     std::string aus;
-    const bool balken = lesenbis(master, terminal, std::chrono::seconds(60),
-                                 [](const std::string& t) { return t.find("rows/s") != std::string::npos; });
+    // A bar that counts a row, so that some output is due however slow the machine.
+    const bool balken = lesenbis(master, terminal, std::chrono::seconds(60), [](const std::string& t) {
+        static const std::regex gezaehlt("[1-9][0-9]* rows  [0-9]+ rows/s");
+        return std::regex_search(t, gezaehlt);
+    });
     ::kill(pid, SIGINT);
     lesenbis(rohr[0], aus, std::chrono::seconds(120), [](const std::string&) { return false; });  // to its end
     lesenbis(master, terminal, std::chrono::seconds(5), [](const std::string&) { return false; });

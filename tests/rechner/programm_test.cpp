@@ -25,7 +25,6 @@
 #include <fstream>
 #include <ostream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -1167,8 +1166,13 @@ TEST(Unterbrechung, AnEinerZeilengrenzeMit130)
     std::string aus;
     // A bar that counts a row, so that some output is due however slow the machine.
     const bool balken = lesenbis(master, terminal, std::chrono::seconds(60), [](const std::string& t) {
-        static const std::regex gezaehlt("[1-9][0-9]* rows  [0-9]+ rows/s");
-        return std::regex_search(t, gezaehlt);
+        for (std::size_t stelle = t.find(" rows  ", 1); stelle != std::string::npos; stelle = t.find(" rows  ", stelle + 1)) {
+            const std::size_t anfang = t.find_last_not_of("0123456789", stelle - 1) + 1;
+            if (anfang < stelle && !(stelle - anfang == 1 && t[anfang] == '0')) {
+                return true;
+            }
+        }
+        return false;
     });
     ::kill(pid, SIGINT);
     lesenbis(rohr[0], aus, std::chrono::seconds(120), [](const std::string&) { return false; });  // to its end

@@ -13,9 +13,11 @@ import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
 const erstesstueck = 1 << 16;  // the first piece small, so that the first rows start soon
 const stueckgroesse = 1 << 20;  // and each after it up to this
 const hoechstensimleser = 2;  // pieces the reading worker has not answered yet
-const hoechstensimumlauf = 1 << 24;  // bytes of blocks made and not yet written
+const hoechstensimumlauf = 1 << 23;  // bytes of blocks made and not yet written, over all workers
 const bindegroesse = 1 << 20;  // output bytes gathered before they go into the Blob
-const hoechstensfrei = 1 << 23;  // bytes of buffers kept to be copied or read into again
+// Bytes of buffers kept to be copied or read into again: all that the blocks in flight,
+// their outputs and a piece's blocks need, or those dropped are made anew as garbage.
+const hoechstensfrei = 3 * hoechstensimumlauf;
 const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
@@ -177,16 +179,15 @@ class Puffer {
     return wahl;
   }
 
-  mehrere(laenge, summe) {
+  mehrere(laenge, anzahl) {
     const aus = [];
-    for (let n = 0; n < summe;) {
+    while (aus.length < anzahl) {
       const puffer = this.nehmen(laenge);
       if (puffer === null || puffer.byteLength < laenge) {
         this.ablegen(puffer);
         break;
       }
       aus.push(puffer);
-      n += puffer.byteLength;
     }
     return aus;
   }
@@ -270,7 +271,7 @@ export async function tabellerechnen(datei, trenner) {
   const ausgabe = new Ausgabe((p) => puffer.ablegen(p));
   // What the next answers need, by those before.
   let groesstesblock = 0;
-  let blockanteil = 2;
+  let blockanteil = 0;  // blocks a byte of the file gives
   let ausgabeanteil = 0;
   const zurueck = (a) => {
     const p = a.zurueck?.buffer;
@@ -330,10 +331,11 @@ export async function tabellerechnen(datei, trenner) {
     if (a.art === 'gelesen') {
       imleser -= 1;
       zurueck(a);
-      const summe = a.bloecke.reduce((n, daten) => n + daten.length, 0);
-      if (a.zurueck?.length > 0 && summe > 0) {
-        blockanteil = summe / a.zurueck.length;
-        groesstesblock = Math.max(...a.bloecke.map((daten) => daten.length));
+      if (a.zurueck?.length > 0 && a.bloecke.length > 0) {
+        blockanteil = a.bloecke.length / a.zurueck.length;
+        // Only buffers that hold the largest block yet go to the reader, so that it
+        // makes none of a smaller class for a block between two classes.
+        groesstesblock = Math.max(groesstesblock, ...a.bloecke.map((daten) => daten.length));
       }
       kopffehler ??= a.kopffehler ? a : null;
       kopf ??= a.kopf ?? null;
@@ -414,8 +416,9 @@ export async function tabellerechnen(datei, trenner) {
       break;
     }
     imleser += 1;
-    const leer = puffer.mehrere(groesstesblock, daten.length * blockanteil * 1.25);
-    leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer }, [daten.buffer, ...leer]);
+    const leer = puffer.mehrere(groesstesblock, Math.ceil(daten.length * blockanteil * 1.25) + 1);
+    leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer, mindestens: groesstesblock },
+      [daten.buffer, ...leer]);
   }
   if (kopffehler === null && lesefehler === null) {
     imleser += 1;

@@ -4,8 +4,8 @@
 // A table chosen or dropped: read and computed by the command line's own core in
 // workers (rechenwerk.js, tabelle.cpp), on one module compiled once. The file is read in
 // pieces by one worker, which makes blocks of rows as the command line's reading thread
-// does; one worker per core computes them; their outputs, written in order behind the
-// header into a Blob of parts, give the bytes plenvokat-rechnen --tabelle writes.
+// does; one worker per core (at most 12) computes them; their outputs, written in order
+// behind the header into a Blob of parts, give the bytes plenvokat-rechnen --tabelle writes.
 // Memory stays bounded however large the file is. Nothing leaves the machine.
 
 import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
@@ -127,8 +127,13 @@ function werkezurueck(werke) {
   }, hoechstensbereit);
 }
 
+// Each computing worker holds some 5 MiB of the renderer, most of it its scripts' heap;
+// 12 of them compute a table as fast as 15 on 15 cores, and a 300 MB one is already as
+// fast on 8 (bench/runs/2027-01-04-seite-speicher-werke.md).
+const hoechstenswerke = 12;
+
 function werkzahl() {
-  return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 64));
+  return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, hoechstenswerke));
 }
 
 // A file about to be chosen or dropped: its workers start while the user chooses.
@@ -230,7 +235,7 @@ class Ausgabe {
 const bisbyte = (daten) => Number(new DataView(daten.buffer, daten.byteOffset, 8).getBigUint64(0, true));
 
 // Computes the table in datei with the page's separators, on as many workers as the
-// browser has cores.
+// browser has cores, up to hoechstenswerke.
 export async function tabellerechnen(datei, trenner) {
   tabellebeenden();
   const anfang = performance.now();

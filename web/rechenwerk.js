@@ -83,7 +83,9 @@ function eingeben(m, daten) {
 }
 
 // Copies out of the module go into the smallest of leer that holds them; a new one is a
-// size class larger, to fit the next blocks too.
+// size class larger, to fit the next blocks too, and holds at least the page's
+// mindestens: the largest block of the piece before, so that blocks about a class's
+// size do not make buffers of two classes in turn.
 const kleinstegroesse = 1 << 16;
 
 function groesse(laenge) {

@@ -13,7 +13,7 @@ import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
 const erstesstueck = 1 << 16;  // the first piece small, so that the first rows start soon
 const stueckgroesse = 1 << 20;  // and each after it up to this
 const hoechstensimleser = 2;  // pieces the reading worker has not answered yet
-const hoechstensimumlauf = 1 << 23;  // bytes of blocks made and not yet written, over all workers
+const hoechstensimumlauf = 1 << 23;  // bytes of the buffers of blocks made and not yet written
 const bindegroesse = 1 << 20;  // output bytes gathered before they go into the Blob
 // Bytes of buffers kept to be copied or read into again: all that the blocks in flight,
 // their outputs and a piece's blocks need, or those dropped are made anew as garbage.
@@ -291,7 +291,7 @@ export async function tabellerechnen(datei, trenner) {
   let meldungszahl = 0;
   let bloecke = 0;          // blocks made
   let geschrieben = 0;      // blocks written
-  let umlauf = 0;           // bytes of blocks made and not yet written
+  let umlauf = 0;           // bytes of their buffers, made and not yet written
   let imleser = 0;
   let leseende = false;
   let kopf = null;
@@ -338,9 +338,7 @@ export async function tabellerechnen(datei, trenner) {
       zurueck(a);
       if (a.zurueck?.length > 0 && a.bloecke.length > 0) {
         blockanteil = a.bloecke.length / a.zurueck.length;
-        // Only buffers that hold the largest block yet go to the reader, so that it
-        // makes none of a smaller class for a block between two classes.
-        groesstesblock = Math.max(groesstesblock, ...a.bloecke.map((daten) => daten.length));
+        groesstesblock = Math.max(...a.bloecke.map((daten) => daten.length));
       }
       kopffehler ??= a.kopffehler ? a : null;
       kopf ??= a.kopf ?? null;
@@ -348,8 +346,9 @@ export async function tabellerechnen(datei, trenner) {
         werke.forEach((e) => e.w.postMessage({ art: 'plan', auftrag: nummer, plan: a.plan, ...trenner }));
       }
       for (const daten of a.bloecke) {
-        groessen.set(bloecke, [daten.length, bisbyte(daten)]);
-        umlauf += daten.length;
+        // What the block holds of the renderer: a small block may stand in a large buffer.
+        groessen.set(bloecke, [daten.buffer.byteLength, bisbyte(daten)]);
+        umlauf += daten.buffer.byteLength;
         wartend.push({ nummer: bloecke, daten });
         bloecke += 1;
       }

@@ -11,7 +11,7 @@ A table's workers wait a while for the next table, so the repeated uploads in on
 (the figures "on N workers") find them started; the first upload in a fresh page, with
 the workers' start, is shown apart.
 
-    bench/web_bench.py [--nativ build/bench/plenvokat_nativlauf] [--runden 5]
+    bench/web_bench.py [--nativ build/bench/plenvokat_nativlauf] [--runden 5] [--werke 1,8,12,15]
 """
 
 import argparse
@@ -119,6 +119,8 @@ def main():
                        help='the command line, timed on the same table on one thread and on all')
     teile.add_argument('--runden', type=int, default=5)
     teile.add_argument('--zeilen', type=int, default=100_000)
+    teile.add_argument('--werke', help='the numbers of workers for the table, e.g. 1,8,12,15 '
+                       '(by default 1, 2, 4, 8 and one a core)')
     o = teile.parse_args()
 
     seitenordner = browser.seitenordner()
@@ -203,6 +205,8 @@ def main():
             # the machine's other load sets in.
             kerne = seite.treiber.execute_script('return navigator.hardwareConcurrency')
             anzahlen = sorted({1, 2, 4, 8, kerne} - {n for n in (2, 4, 8) if n >= kerne})
+            if o.werke:
+                anzahlen = sorted({1} | {int(n) for n in o.werke.split(',')})
             zeiten = {n: [] for n in anzahlen}
             nativzeiten = {1: [], kerne: []}
             for _ in range(o.runden):

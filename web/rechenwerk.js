@@ -18,8 +18,9 @@
 //   page -> worker  {art: 'modul', modul: WebAssembly.Module}
 // The reading worker feeds the file to the table's core (tabelle.cpp):
 //   page -> worker  {art: 'lesen', auftrag}: a new table
-//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array, leer} the next piece, or
-//                   {art: 'stueck', auftrag, ende: true} the end; leer: buffers to copy into
+//   page -> worker  {art: 'stueck', auftrag, daten: Uint8Array, leer, mindestens} the next piece, or
+//                   {art: 'stueck', auftrag, ende: true} the end; leer: buffers to copy into,
+//                   mindestens: the size a new one holds at least
 //   worker -> page  {art: 'gelesen', auftrag, bloecke: [Uint8Array, ...], ende, zurueck, uebrig[, plan:
 //                    Uint8Array][, kopf: Uint8Array][, kopffehler, kopffehlerzeile]}
 //                   the blocks of rows the piece gave, the plan of the columns when it
@@ -82,7 +83,9 @@ function eingeben(m, daten) {
 }
 
 // Copies out of the module go into the smallest of leer that holds them; a new one is a
-// size class larger, to fit the next blocks too.
+// size class larger, to fit the next blocks too, and holds at least the page's
+// mindestens: the largest block of the piece before, so that blocks about a class's
+// size do not make buffers of two classes in turn.
 const kleinstegroesse = 1 << 16;
 
 function groesse(laenge) {
@@ -95,14 +98,14 @@ function groesse(laenge) {
 
 let vorrat = [];
 
-function kopie(m, anfang, laenge) {
+function kopie(m, anfang, laenge, mindestens = 0) {
   let beste = -1;
   vorrat.forEach((b, i) => {
     if (b.byteLength >= laenge && (beste < 0 || b.byteLength < vorrat[beste].byteLength)) {
       beste = i;
     }
   });
-  const puffer = beste < 0 ? new ArrayBuffer(groesse(laenge)) : vorrat.splice(beste, 1)[0];
+  const puffer = beste < 0 ? new ArrayBuffer(groesse(Math.max(laenge, mindestens))) : vorrat.splice(beste, 1)[0];
   const ziel = new Uint8Array(puffer, 0, laenge);
   ziel.set(m.HEAPU8.subarray(anfang, anfang + laenge));
   return ziel;
@@ -133,7 +136,7 @@ function stueck(m, a) {
   const anzahl = m._plenvokat_tabelle_lesen(a.ende ? 1 : 0);
   const bloecke = [];
   for (let i = 0; i < anzahl; ++i) {
-    bloecke.push(kopie(m, m._plenvokat_tabelle_block(i), m._plenvokat_tabelle_blocklaenge(i)));
+    bloecke.push(kopie(m, m._plenvokat_tabelle_block(i), m._plenvokat_tabelle_blocklaenge(i), a.mindestens));
   }
   const antwort = { art: 'gelesen', auftrag: a.auftrag, bloecke, ende: Boolean(a.ende), zurueck: a.daten };
   if (m._plenvokat_tabelle_planneu()) {

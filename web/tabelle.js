@@ -4,8 +4,8 @@
 // A table chosen or dropped: read and computed by the command line's own core in
 // workers (rechenwerk.js, tabelle.cpp), on one module compiled once. The file is read in
 // pieces by one worker, which makes blocks of rows as the command line's reading thread
-// does; one worker per core computes them; their outputs, written in order behind the
-// header into a Blob of parts, give the bytes plenvokat-rechnen --tabelle writes.
+// does; one worker per core (at most 12) computes them; their outputs, written in order
+// behind the header into a Blob of parts, give the bytes plenvokat-rechnen --tabelle writes.
 // Memory stays bounded however large the file is. Nothing leaves the machine.
 
 import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
@@ -13,9 +13,11 @@ import { tabellenmeldung, zeilenmeldung } from './meldungen.js';
 const erstesstueck = 1 << 16;  // the first piece small, so that the first rows start soon
 const stueckgroesse = 1 << 20;  // and each after it up to this
 const hoechstensimleser = 2;  // pieces the reading worker has not answered yet
-const hoechstensimumlauf = 1 << 24;  // bytes of blocks made and not yet written
+const hoechstensimumlauf = 1 << 23;  // bytes of the buffers of blocks made and not yet written
 const bindegroesse = 1 << 20;  // output bytes gathered before they go into the Blob
-const hoechstensfrei = 1 << 23;  // bytes of buffers kept to be copied or read into again
+// Bytes of buffers kept to be copied or read into again: all that the blocks in flight,
+// their outputs and a piece's blocks need, or those dropped are made anew as garbage.
+const hoechstensfrei = 3 * hoechstensimumlauf;
 const hoechstensbereit = 60000;  // ms the workers of a table wait for the next one
 const hoechstensgezeigt = 1000;  // faulty rows listed; the count says how many there are
 
@@ -125,8 +127,13 @@ function werkezurueck(werke) {
   }, hoechstensbereit);
 }
 
+// Each computing worker holds some 5 MiB of the renderer, most of it its scripts' heap;
+// 12 of them compute a table as fast as 15 on 15 cores, and a 300 MB one is already as
+// fast on 8 (bench/runs/2027-01-04-seite-speicher-werke.md).
+const hoechstenswerke = 12;
+
 function werkzahl() {
-  return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 64));
+  return Math.max(1, Math.min(navigator.hardwareConcurrency || 1, hoechstenswerke));
 }
 
 // A file about to be chosen or dropped: its workers start while the user chooses.
@@ -177,16 +184,15 @@ class Puffer {
     return wahl;
   }
 
-  mehrere(laenge, summe) {
+  mehrere(laenge, anzahl) {
     const aus = [];
-    for (let n = 0; n < summe;) {
+    while (aus.length < anzahl) {
       const puffer = this.nehmen(laenge);
       if (puffer === null || puffer.byteLength < laenge) {
         this.ablegen(puffer);
         break;
       }
       aus.push(puffer);
-      n += puffer.byteLength;
     }
     return aus;
   }
@@ -229,7 +235,7 @@ class Ausgabe {
 const bisbyte = (daten) => Number(new DataView(daten.buffer, daten.byteOffset, 8).getBigUint64(0, true));
 
 // Computes the table in datei with the page's separators, on as many workers as the
-// browser has cores.
+// browser has cores, up to hoechstenswerke.
 export async function tabellerechnen(datei, trenner) {
   tabellebeenden();
   const anfang = performance.now();
@@ -270,7 +276,7 @@ export async function tabellerechnen(datei, trenner) {
   const ausgabe = new Ausgabe((p) => puffer.ablegen(p));
   // What the next answers need, by those before.
   let groesstesblock = 0;
-  let blockanteil = 2;
+  let blockanteil = 0;  // blocks a byte of the file gives
   let ausgabeanteil = 0;
   const zurueck = (a) => {
     const p = a.zurueck?.buffer;
@@ -285,7 +291,7 @@ export async function tabellerechnen(datei, trenner) {
   let meldungszahl = 0;
   let bloecke = 0;          // blocks made
   let geschrieben = 0;      // blocks written
-  let umlauf = 0;           // bytes of blocks made and not yet written
+  let umlauf = 0;           // bytes of their buffers, made and not yet written
   let imleser = 0;
   let leseende = false;
   let kopf = null;
@@ -330,9 +336,8 @@ export async function tabellerechnen(datei, trenner) {
     if (a.art === 'gelesen') {
       imleser -= 1;
       zurueck(a);
-      const summe = a.bloecke.reduce((n, daten) => n + daten.length, 0);
-      if (a.zurueck?.length > 0 && summe > 0) {
-        blockanteil = summe / a.zurueck.length;
+      if (a.zurueck?.length > 0 && a.bloecke.length > 0) {
+        blockanteil = a.bloecke.length / a.zurueck.length;
         groesstesblock = Math.max(...a.bloecke.map((daten) => daten.length));
       }
       kopffehler ??= a.kopffehler ? a : null;
@@ -341,8 +346,9 @@ export async function tabellerechnen(datei, trenner) {
         werke.forEach((e) => e.w.postMessage({ art: 'plan', auftrag: nummer, plan: a.plan, ...trenner }));
       }
       for (const daten of a.bloecke) {
-        groessen.set(bloecke, [daten.length, bisbyte(daten)]);
-        umlauf += daten.length;
+        // What the block holds of the renderer: a small block may stand in a large buffer.
+        groessen.set(bloecke, [daten.buffer.byteLength, bisbyte(daten)]);
+        umlauf += daten.buffer.byteLength;
         wartend.push({ nummer: bloecke, daten });
         bloecke += 1;
       }
@@ -414,8 +420,9 @@ export async function tabellerechnen(datei, trenner) {
       break;
     }
     imleser += 1;
-    const leer = puffer.mehrere(groesstesblock, daten.length * blockanteil * 1.25);
-    leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer }, [daten.buffer, ...leer]);
+    const leer = puffer.mehrere(groesstesblock, Math.ceil(daten.length * blockanteil * 1.25) + 1);
+    leser.postMessage({ art: 'stueck', auftrag: nummer, daten, leer, mindestens: groesstesblock },
+      [daten.buffer, ...leer]);
   }
   if (kopffehler === null && lesefehler === null) {
     imleser += 1;

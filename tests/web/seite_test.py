@@ -1111,6 +1111,28 @@ class Tabellenwerke(Seitentest):
                     self.assertEqual(herunter, lauf.stdout)
 
 
+    def test_viele_kerne_hoechstens_zwoelf_rechenwerke(self):
+        """On 24 cores a table's work goes to the reader and at most 12 computing
+        workers, each more holding memory for no speed; the command line's bytes."""
+        s = self.seite
+        s.js('window.plenvokatwerke = new Set();'
+             'const senden = Worker.prototype.postMessage;'
+             'Worker.prototype.postMessage = function (a, ...rest) {'
+             '  if (["stueck", "block"].includes(a?.art)) window.plenvokatwerke.add(this);'
+             '  return senden.call(this, a, ...rest); };')
+        with tempfile.TemporaryDirectory() as ordner:
+            datei = Path(ordner) / 'kerne.csv'
+            # Rows of long series, so that the blocks are many and short.
+            datei.write_bytes(b'k1,k2\n' + b''.join(b'%d,%d\n' % (20000 + i, 30000 - i) for i in range(2000)))
+            lauf = subprocess.run([str(RECHNER), '--tabelle', str(datei)], capture_output=True,
+                                  env={**os.environ, 'LC_ALL': 'de_DE.UTF-8'}, check=False)
+            self.assertEqual(lauf.returncode, 0, lauf.stderr.decode())
+            herunter, _ = self.hochladen(datei, 24)
+            self.assertEqual(herunter, lauf.stdout)
+        werke = s.js('return window.plenvokatwerke.size')
+        self.assertLessEqual(werke, 13)
+        self.assertGreater(werke, 2)
+
     def test_grosse_tabelle_in_wiederverwendeten_puffern(self):
         """20 MB of rows whose lengths change from stretch to stretch, so that the
         buffers handed back are copied and read into again, of other sizes than their

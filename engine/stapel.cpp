@@ -28,6 +28,27 @@
 #include <cstring>
 #include <limits>
 
+#ifndef PLENVOKAT_STAPEL_EINZELN
+#define PLENVOKAT_STAPEL_EINZELN
+namespace plenvokat {
+namespace {
+
+// One row after the other, each by rechnen.
+[[maybe_unused]] void einzelnrechnen(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
+{
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        Rechenzustand z;
+        z.k1 = paare[i].k1;
+        z.k2 = paare[i].k2;
+        rechnen(z);
+        ergebnisse[i] = {z.summe, z.n};
+    }
+}
+
+}  // namespace
+}  // namespace plenvokat
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace plenvokat::HWY_NAMESPACE {
 #if HWY_HAVE_FLOAT64
@@ -397,13 +418,7 @@ void stapeln(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anz
 // Without double lanes (32-bit ARM's NEON) one row after the other.
 void stapeln(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
 {
-    for (std::size_t i = 0; i < anzahl; ++i) {
-        Rechenzustand z;
-        z.k1 = paare[i].k1;
-        z.k2 = paare[i].k2;
-        rechnen(z);
-        ergebnisse[i] = {z.summe, z.n};
-    }
+    einzelnrechnen(paare, ergebnisse, anzahl);
 }
 
 #endif  // PLENVOKAT_DOPPELBAHNEN
@@ -428,17 +443,6 @@ HWY_EXPORT(stapeln);
 HWY_EXPORT(zielname);
 
 namespace {
-
-void einzelnrechnen(const Zaehlpaar* paare, Reihenergebnis* ergebnisse, std::size_t anzahl)
-{
-    for (std::size_t i = 0; i < anzahl; ++i) {
-        Rechenzustand z;
-        z.k1 = paare[i].k1;
-        z.k2 = paare[i].k2;
-        rechnen(z);
-        ergebnisse[i] = {z.summe, z.n};
-    }
-}
 
 // A row's steps, about: its two phases and its series.
 std::uint64_t schritte(const Zaehlpaar& p)
